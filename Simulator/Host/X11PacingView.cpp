@@ -15,14 +15,14 @@ namespace Sim {
 
 namespace {
 
-constexpr int Width = 600;
+constexpr int Width = 480;
 constexpr int Height = 300;
 constexpr int Gap = 12;               // between the program's window and the view
 constexpr int TextTop = 14;           // the first line's baseline
 constexpr int LineHeight = 15;
-constexpr int StripTop = 44;
+constexpr int StripTop = 52;
 constexpr int StripHeight = 28;
-constexpr int GraphTop = 100;
+constexpr int GraphTop = 120;
 constexpr int GraphBottom = Height - 24;
 constexpr double GraphMaxMs = 50.0;   // times above it are drawn at the top
 constexpr Ticks Shown = 4 * TicksPerSecond;            // the strip's and the graph's span
@@ -176,8 +176,8 @@ void X11PacingView::State::DrawFigures(const PacingHistory& history)
     std::string toPhoton = last.AnyShown ? Format("%.2f ms", last.MedianToPhotonMs) + ", 99th " +
                                                Format("%.2f ms", last.P99ToPhotonMs)
                                          : std::string("- (nothing shown)");
-    DrawText(1, "longest without a new frame " + Format("%.1f ms", last.LongestWithoutNewMs) +
-                    "; present-to-photon median " + toPhoton);
+    DrawText(1, "longest without a new frame " + Format("%.1f ms", last.LongestWithoutNewMs));
+    DrawText(2, "present to photon: median " + toPhoton);
 }
 
 // One cell per refresh over the strip's span, green for a new frame and red for a repeated one

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 constexpr auto Bound = 15s;
 // What the view draws: its strip's middle row, and the colour of a repeated refresh there.
-constexpr uint32_t StripRow = 58;
+constexpr uint32_t StripRow = 66;
 constexpr Rgb Repeated{220, 50, 50};
 constexpr Rgb NewFrame{60, 190, 80};
 // A stall of 400 ms repeats 24 refreshes at 60 Hz: a tenth of the strip's four seconds, about 45
