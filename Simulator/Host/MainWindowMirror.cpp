@@ -54,7 +54,7 @@ MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& displa
     : TheWin32(win32), TheDisplay(display), Host(window), Application(std::move(application))
 {
     display.Screen.Observe(
-        [this](const RefreshRecord& refresh, const Display::ScreenImage& image) { Refreshed(refresh, image); });
+        [this](const RefreshRecord& refresh, const Display::Screen& screen) { Refreshed(refresh, screen.Image()); });
 }
 
 void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::ScreenImage& image)
