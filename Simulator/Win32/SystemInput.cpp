@@ -28,6 +28,12 @@ void SendToMainWindow(System& system, std::function<void(Window&)> action)
     });
 }
 
+// What the caption's buttons and the taskbar do: a WM_SYSCOMMAND through the window procedure.
+void SystemCommand(System& system, Window& window, WPARAM command)
+{
+    system.Windows.Send(window, WM_SYSCOMMAND, command, 0);
+}
+
 void Resize(System& system, Window& window, int clientWidth, int clientHeight)
 {
     Borders borders = system.Windows.FrameOf(window);
@@ -78,6 +84,12 @@ void HandleSystemInput(System& system)
     });
     machine.Handle(Sim::ScriptVerb::Deactivate, [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window&) { DeactivateProgram(system); });
+    });
+    machine.Handle(Sim::ScriptVerb::Minimize, [&system](const Sim::ScriptEvent&) {
+        SendToMainWindow(system, [&system](Window& window) { SystemCommand(system, window, SC_MINIMIZE); });
+    });
+    machine.Handle(Sim::ScriptVerb::Restore, [&system](const Sim::ScriptEvent&) {
+        SendToMainWindow(system, [&system](Window& window) { SystemCommand(system, window, SC_RESTORE); });
     });
     machine.Handle(Sim::ScriptVerb::PostQuit, [&system](const Sim::ScriptEvent& event) {
         MainThread(system).Queue.PostQuit(event.X);
