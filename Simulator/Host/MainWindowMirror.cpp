@@ -28,13 +28,24 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
-WindowLook LookOf(const Win32::Window* window)
+uint32_t Side(LONG size)
+{
+    return static_cast<uint32_t>(std::max<LONG>(size, 0));
+}
+
+// A minimized window shows the size it will have again: the host window keeps it meanwhile.
+WindowLook LookOf(Win32::System& win32, const Win32::Window* window)
 {
     if (!window)
         return WindowLook{};
-    return WindowLook{Utf8(window->Title), static_cast<uint32_t>(std::max<LONG>(window->ClientWidth(), 0)),
-                      static_cast<uint32_t>(std::max<LONG>(window->ClientHeight(), 0)),
-                      window->Visible && !window->Destroying};
+    WindowLook look{Utf8(window->Title), Side(window->ClientWidth()), Side(window->ClientHeight()),
+                    window->Visible && !window->Destroying, window->Minimized};
+    if (window->Minimized) {
+        RECT client = Win32::ClientInside(window->Normal, win32.Windows.FrameOf(*window));
+        look.ClientWidth = Side(client.right - client.left);
+        look.ClientHeight = Side(client.bottom - client.top);
+    }
+    return look;
 }
 
 } // namespace
@@ -48,7 +59,7 @@ MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& displa
 
 void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::ScreenImage& image)
 {
-    Host.Follow(LookOf(TheWin32.Windows.MainWindow()));
+    Host.Follow(LookOf(TheWin32, TheWin32.Windows.MainWindow()));
     Host.Show(WindowImage{image.Pixels, image.Width, image.Height, image.RowPitch}, refresh.New);
 }
 
