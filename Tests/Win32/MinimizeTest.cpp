@@ -114,6 +114,27 @@ TEST_F(MinimizeTest, AWindowThatRefusesToOpenStaysMinimized)
     EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
+// The user cannot size or move a minimized window; a scripted resize or move while it is minimized
+// is the rectangle it comes back with.
+TEST_F(MinimizeTest, AResizeWhileMinimizedTakesEffectOnRestore)
+{
+    Start({{"PLAINPANE_SIM_SCRIPT", "10ms minimize; 20ms resize 300 200; 30ms move 40 50; 40ms restore"}});
+    HWND window = OpenWindow();
+    timeBeginPeriod(1);
+    Sleep(35);
+    TakeAll(WaitPeekFlags);
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_EQ(ClientOf(window).right, 0);
+    Sleep(10);
+    TakeAll(WaitPeekFlags);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, 40);
+    EXPECT_EQ(outer.top, 50);
+    EXPECT_EQ(ClientOf(window).right, 300);
+    EXPECT_EQ(ClientOf(window).bottom, 200);
+}
+
 TEST_F(MinimizeTest, MinimizingAHiddenWindowIsOutsideTheSubset)
 {
     WNDCLASSEXW windowClass{};
