@@ -1,6 +1,7 @@
 #include "Simulator/Host/MainWindowMirror.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Sim {
 
@@ -28,18 +29,27 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
+// "Main Window - Plainpane16, simulated 60 Hz": the program's own title first, then what the host
+// adds, so that several runs side by side can be told apart.
+std::string HostTitle(const std::wstring& title, const std::string& application, double rateHz)
+{
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", rateHz);
+    return Utf8(title) + " - " + application + ", simulated " + rate + " Hz";
+}
+
 uint32_t Side(LONG size)
 {
     return static_cast<uint32_t>(std::max<LONG>(size, 0));
 }
 
 // A minimized window shows the size it will have again: the host window keeps it meanwhile.
-WindowLook LookOf(Win32::System& win32, const Win32::Window* window)
+WindowLook LookOf(Win32::System& win32, const Win32::Window* window, const std::string& application, double rateHz)
 {
     if (!window)
         return WindowLook{};
-    WindowLook look{Utf8(window->Title), Side(window->ClientWidth()), Side(window->ClientHeight()),
-                    window->Visible && !window->Destroying, window->Minimized};
+    WindowLook look{HostTitle(window->Title, application, rateHz), Side(window->ClientWidth()),
+                    Side(window->ClientHeight()), window->Visible && !window->Destroying, window->Minimized};
     if (window->Minimized) {
         RECT client = Win32::ClientInside(window->Normal, win32.Windows.FrameOf(*window));
         look.ClientWidth = Side(client.right - client.left);
@@ -50,8 +60,9 @@ WindowLook LookOf(Win32::System& win32, const Win32::Window* window)
 
 } // namespace
 
-MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& display, HostWindow& window)
-    : TheWin32(win32), Host(window)
+MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& display, HostWindow& window,
+                                   std::string application)
+    : TheWin32(win32), TheDisplay(display), Host(window), Application(std::move(application))
 {
     display.Screen.Observe(
         [this](const RefreshRecord& refresh, const Display::ScreenImage& image) { Refreshed(refresh, image); });
@@ -59,7 +70,7 @@ MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& displa
 
 void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::ScreenImage& image)
 {
-    Host.Follow(LookOf(TheWin32, TheWin32.Windows.MainWindow()));
+    Host.Follow(LookOf(TheWin32, TheWin32.Windows.MainWindow(), Application, TheDisplay.Monitor.RateHz()));
     Host.Show(WindowImage{image.Pixels, image.Width, image.Height, image.RowPitch}, refresh.New);
 }
 
