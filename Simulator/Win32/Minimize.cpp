@@ -23,11 +23,6 @@ int Scaled(System& system, double size)
     return static_cast<int>(std::lround(size * system.Windows.DisplayScale()));
 }
 
-bool Alive(System& system, const Window& window)
-{
-    return system.Windows.Find(window.Handle) == &window;
-}
-
 } // namespace
 
 void Minimize(System& system, Window& window)

@@ -8,11 +8,6 @@ namespace {
 
 constexpr UINT HideFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW;
 
-bool Alive(System& system, const Window& window)
-{
-    return system.Windows.Find(window.Handle) == &window;
-}
-
 LPARAM Parameter(void* pointer)
 {
     return reinterpret_cast<LPARAM>(pointer);
@@ -33,6 +28,11 @@ void PaintFrame(System& system, Window& window)
 }
 
 } // namespace
+
+bool Alive(System& system, const Window& window)
+{
+    return system.Windows.Find(window.Handle) == &window;
+}
 
 Window* FindOwnWindow(System& system, HWND handle, const char* call)
 {

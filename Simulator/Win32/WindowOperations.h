@@ -9,6 +9,8 @@ namespace Win32 {
 // The window behind a handle, when it exists and belongs to the calling thread. Sets
 // ERROR_INVALID_WINDOW_HANDLE and returns null for a handle that names no window.
 Window* FindOwnWindow(System& system, HWND handle, const char* call);
+// The window still exists: a message sent on the way did not destroy it.
+bool Alive(System& system, const Window& window);
 
 // SetWindowPos without SWP_HIDEWINDOW, and with SWP_SHOWWINDOW only for a window already visible:
 // WM_WINDOWPOSCHANGING with the values as given, then the new rectangles (WM_NCCALCSIZE when the

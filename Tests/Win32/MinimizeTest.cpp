@@ -10,6 +10,18 @@ namespace {
 
 using MinimizeTest = Win32Test;
 
+// A hidden 300 x 200 window of a class of its own.
+HWND MakeWindow(const wchar_t* className, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = className;
+    RegisterClassExW(&windowClass);
+    return CreateWindowExW(0, className, L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
 RECT ClientOf(HWND window)
 {
     RECT client{-1, -1, -1, -1};
@@ -99,13 +111,7 @@ LRESULT CALLBACK StaysIconic(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 TEST_F(MinimizeTest, AWindowThatRefusesToOpenStaysMinimized)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = StaysIconic;
-    windowClass.lpszClassName = L"Iconic";
-    RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(0, L"Iconic", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = MakeWindow(L"Iconic", StaysIconic);
     ShowWindow(window, SW_SHOWNORMAL);
     ShowWindow(window, SW_MINIMIZE);
     SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -137,13 +143,7 @@ TEST_F(MinimizeTest, AResizeWhileMinimizedTakesEffectOnRestore)
 
 TEST_F(MinimizeTest, MinimizingAHiddenWindowIsOutsideTheSubset)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.lpszClassName = L"Plain";
-    RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(0, L"Plain", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                             nullptr);
+    HWND window = MakeWindow(L"Plain", DefWindowProcW);
     EXPECT_EXIT(ShowWindow(window, SW_MINIMIZE), testing::ExitedWithCode(70), "ShowWindow: minimizing a hidden window");
 }
 
