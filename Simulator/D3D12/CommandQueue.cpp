@@ -91,7 +91,7 @@ void CommandQueue::Mark(std::function<void(Sim::Ticks)> reached)
 void CommandQueue::Push(std::variant<Execution, FenceSignal, FenceWait, Marker> what)
 {
     if (Items.size() >= Capacity)
-        Sim::Fatal(Sim::ExitCode::Unsupported, Name() + " holds " + std::to_string(Capacity) +
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + " holds " + std::to_string(Capacity) +
                                                    " items of work that the GPU has not reached");
     Items.push_back(Item{System::Current().Machine.Now(), std::move(what)});
 }

@@ -34,12 +34,12 @@ int OnError(::Display* display, XErrorEvent* error)
         ExpectedIsGone = true;
         return 0;
     }
-    Fatal(ExitCode::Unsupported, "the X server refused a request of the window: " + Describe(display, *error));
+    HostFailure("the X server refused a request of the window: " + Describe(display, *error));
 }
 
 int OnConnectionLost(::Display*)
 {
-    Fatal(ExitCode::Unsupported, "the connection to the X display was lost while the program ran");
+    HostFailure("the connection to the X display was lost while the program ran");
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(CompileTest, MacrosStopTheRunAsOutsideTheSubset)
     Write("shaders.hlsl", "float4 main_ps() : SV_Target { return 1.0; }\n");
     D3D_SHADER_MACRO macros[] = {{"TINT", "1"}, {nullptr, nullptr}};
     EXPECT_EXIT(D3DCompileFromFile(L"shaders.hlsl", macros, nullptr, "main_ps", "ps_5_1", 0, 0, &Code, &Messages),
-                ::testing::ExitedWithCode(70),
+                ::testing::ExitedWithCode(69),
                 "^simulator: D3DCompileFromFile: macro definitions is outside the simulated subset");
 }
 
