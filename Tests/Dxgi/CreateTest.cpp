@@ -109,7 +109,9 @@ TEST_F(SwapChainTest, ASwapChainNeedsADirectQueueOfOurs)
     DXGI_SWAP_CHAIN_DESC1 desc = ProgramSwapChainDescription();
     IDXGISwapChain1* chain = nullptr;
     EXPECT_EXIT(factory->CreateSwapChainForHwnd(device, window, &desc, nullptr, nullptr, &chain),
-                ::testing::ExitedWithCode(69), "ID3D12Device #1 in place of an ID3D12CommandQueue");
+                ::testing::ExitedWithCode(70),
+                "validation: wrong-object: IDXGIFactory2::CreateSwapChainForHwnd is passed ID3D12Device #1 in place "
+                "of an ID3D12CommandQueue");
     ID3D12CommandQueue* copy = MakeQueue(device, D3D12_COMMAND_LIST_TYPE_COPY);
     EXPECT_EXIT(factory->CreateSwapChainForHwnd(copy, window, &desc, nullptr, nullptr, &chain),
                 ::testing::ExitedWithCode(69), "a swap chain on a queue that is not direct");
