@@ -64,9 +64,12 @@ Source ReadSource(const std::string& name)
     std::error_code error;
     std::filesystem::path directory = std::filesystem::current_path(error);
     std::filesystem::file_status status = std::filesystem::status(name, error);
+    std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    if (status.type() == std::filesystem::file_type::not_found && !folder.empty() &&
+        !std::filesystem::is_directory(folder, error))
+        return Refuse(PathNotFound, "no folder " + folder.string() + " in the working directory " + directory.string());
     if (status.type() == std::filesystem::file_type::not_found)
-        return Refuse(error == std::errc::not_a_directory ? PathNotFound : FileNotFound,
-                      "no such file in the working directory " + directory.string());
+        return Refuse(FileNotFound, "no such file in the working directory " + directory.string());
     if (std::filesystem::is_directory(status))
         return Refuse(AccessDenied, "a directory, not a file, in the working directory " + directory.string());
     if (!std::filesystem::is_regular_file(status))

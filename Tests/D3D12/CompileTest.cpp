@@ -123,8 +123,9 @@ TEST_F(CompileTest, WhatIsNoFileGivesThePlatformsErrorForIt)
     Write("file", "");
     EXPECT_EQ(Compile(L"folder.hlsl", "main_ps", "ps_5_1"), AccessDenied);
     EXPECT_EQ(Compile(L"zero.hlsl", "main_ps", "ps_5_1"), AccessDenied);
-    EXPECT_EQ(Compile(L"missing/shaders.hlsl", "main_ps", "ps_5_1"), FileNotFound);
+    EXPECT_EQ(Compile(L"missing/shaders.hlsl", "main_ps", "ps_5_1"), PathNotFound);
     EXPECT_EQ(Compile(L"file/shaders.hlsl", "main_ps", "ps_5_1"), PathNotFound);
+    EXPECT_EQ(Compile(L"folder.hlsl/shaders.hlsl", "main_ps", "ps_5_1"), FileNotFound);
     EXPECT_EQ(Code, nullptr);
     EXPECT_EQ(Messages, nullptr);
 }
