@@ -154,31 +154,47 @@ TEST_P(UnreadableShaders, EndTheStartUpWith2989AndAreNamed)
 INSTANTIATE_TEST_SUITE_P(Program, UnreadableShaders, testing::ValuesIn(UnreadableSources),
                          [](const testing::TestParamInfo<Unreadable>& info) { return info.param.Name; });
 
-// /dev/full opens, and every write to it fails: the screenshot is lost at the end of the run.
-TEST_F(StartupFailure, AScreenshotThatCannotBeWrittenEndsTheRunWith71)
+// /dev/full opens, and every write to it fails: a file the run was asked to write is lost at its
+// end, which ends the run with 71 although the program returned 0; the other files are written.
+struct LostFile {
+    const char* Name;
+    const char* Setting;
+    const char* Value;  // in the test's folder
+    const char* Link;   // the file that cannot be written
+    const char* Message;
+    const char* Written;  // a file written all the same, or nullptr
+};
+
+void PrintTo(const LostFile& lost, std::ostream* out)
 {
+    *out << lost.Name;
+}
+
+const LostFile LostFiles[] = {
+    {"Screenshot", "SCREENSHOT", "shot.png", "shot.png", "could not write the screenshot ", nullptr},
+    {"Trace", "TRACE", "run", "run.presents.csv", "could not write the trace file ", "run.refreshes.csv"},
+};
+
+class UnwritableFiles : public StartupFailure, public testing::WithParamInterface<LostFile> {};
+
+TEST_P(UnwritableFiles, EndTheRunWith71)
+{
+    const LostFile& lost = GetParam();
     WriteShaders(DemoShaders());
-    std::filesystem::create_symlink("/dev/full", Folder / "shot.png");
-    ProgramResult result = Run({{"DURATION", "200ms"}, {"SCREENSHOT", (Folder / "shot.png").string()}});
+    std::filesystem::create_symlink("/dev/full", Folder / lost.Link);
+    ProgramResult result = Run({{"DURATION", "200ms"}, {lost.Setting, (Folder / lost.Value).string()}});
     EXPECT_EQ(result.Status, 71) << result.Errors;
-    EXPECT_NE(result.Errors.find("simulator: host failure: could not write the screenshot " +
-                                 (Folder / "shot.png").string()),
+    EXPECT_NE(result.Errors.find("simulator: host failure: " + std::string(lost.Message) +
+                                 (Folder / lost.Link).string()),
               std::string::npos)
         << result.Errors;
     EXPECT_EQ(SummaryExitCode(result), 0) << "the program's own code, which the summary still gives";
+    if (lost.Written) {
+        EXPECT_TRUE(std::filesystem::exists(Folder / lost.Written));
+    }
 }
 
-TEST_F(StartupFailure, ATraceThatCannotBeWrittenEndsTheRunWith71)
-{
-    WriteShaders(DemoShaders());
-    std::filesystem::create_symlink("/dev/full", Folder / "run.presents.csv");
-    ProgramResult result = Run({{"DURATION", "200ms"}, {"TRACE", (Folder / "run").string()}});
-    EXPECT_EQ(result.Status, 71) << result.Errors;
-    EXPECT_NE(result.Errors.find("simulator: host failure: could not write the trace file " +
-                                 (Folder / "run.presents.csv").string()),
-              std::string::npos)
-        << result.Errors;
-    EXPECT_TRUE(std::filesystem::exists(Folder / "run.refreshes.csv")) << "the other file is still written";
-}
+INSTANTIATE_TEST_SUITE_P(Program, UnwritableFiles, testing::ValuesIn(LostFiles),
+                         [](const testing::TestParamInfo<LostFile>& info) { return info.param.Name; });
 
 } // namespace
