@@ -92,7 +92,7 @@ void CommandQueue::Push(std::variant<Execution, FenceSignal, FenceWait, Marker> 
 {
     if (Items.size() >= Capacity)
         Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + " holds " + std::to_string(Capacity) +
-                                                   " items of work that the GPU has not reached");
+                                                 " items of work that the GPU has not reached");
     Items.push_back(Item{System::Current().Machine.Now(), std::move(what)});
 }
 

@@ -71,7 +71,7 @@ void Fence::WhenReached(UINT64 value, std::function<void(Sim::Ticks)> action)
     }
     if (Watchers.size() == MaxWatchers)
         Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + " has " + std::to_string(MaxWatchers) +
-                                                   " waits that it has not reached yet");
+                                                 " waits that it has not reached yet");
     Watchers.push_back(Watcher{value, std::move(action)});
 }
 

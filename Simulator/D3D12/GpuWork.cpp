@@ -54,7 +54,7 @@ void RunOnGpu(const char* call, const CommandQueue& queue, const std::function<v
         Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops the simulated GPU: " + error.what());
     } catch (const std::out_of_range& error) {
         Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops the shader interpreter: " +
-                                                   error.what());
+                                              error.what());
     }
 }
 

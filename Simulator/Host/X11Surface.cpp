@@ -125,7 +125,7 @@ void X11Surface::AllocatePrivate(uint32_t width, uint32_t height)
                          ZPixmap, 0, nullptr, width, height, 32, 0);
     if (!Image)
         HostFailure("Xlib could not make an image of " + std::to_string(width) + " x " +
-                                         std::to_string(height) + " for the window");
+                    std::to_string(height) + " for the window");
     // XDestroyImage frees the pixels with free().
     Image->data = static_cast<char*>(std::calloc(size_t(Image->bytes_per_line) * height, 1));
     if (!Image->data)

@@ -144,7 +144,7 @@ void Machine::Inject(const ScriptEvent& event)
     const ScriptHandler& handler = Handlers[static_cast<int>(event.Verb)];
     if (!handler)
         SimulatorFault(std::string("input '") + ScriptVerbName(event.Verb) +
-                                         "' came from outside, but no part of the machine takes it");
+                       "' came from outside, but no part of the machine takes it");
     Schedule(Now(), [&handler, event] { handler(event); });
 }
 

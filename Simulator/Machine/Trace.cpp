@@ -15,7 +15,7 @@ void Append(std::vector<Record>& list, const Record& record, const char* what)
 {
     if (list.size() >= Trace::Capacity)
         Fatal(ExitCode::OutsideSubset, "the trace holds " + std::to_string(Trace::Capacity) + " " + what +
-                                         ", as many as it can; the run is too long to record");
+                                       ", as many as it can; the run is too long to record");
     list.push_back(record);
 }
 

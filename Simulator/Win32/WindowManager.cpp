@@ -86,7 +86,7 @@ LRESULT WindowManager::Send(Window& window, UINT message, WPARAM wParam, LPARAM 
 {
     if (Nesting >= MaxNesting)
         Sim::Fatal(Sim::ExitCode::OutsideSubset, "window messages nested more than 256 deep (message " +
-                                                   std::to_string(message) + ")");
+                                                 std::to_string(message) + ")");
     if (Watcher)
         Watcher(MessageEvent{window.Handle, message, wParam, lParam, false});
     ++Nesting;
