@@ -22,7 +22,8 @@ void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, I
     constexpr const char* Call = "ID3D12CommandQueue::ExecuteCommandLists";
     Enter(Call, *this);
     if (NumCommandLists > 0 && !ppCommandLists)
-        Sim::Unsupported(Call, "a null array of command lists");
+        Sim::Fatal(Sim::ExitCode::BrokenRule, std::string("validation: null-argument: ") + Call +
+                                                  ": a null array of command lists");
     CheckMappedBuffers(Call);
     for (UINT i = 0; i < NumCommandLists; ++i)
         Submit(Call, ppCommandLists[i]);
