@@ -47,7 +47,8 @@ HRESULT WINAPI D3D12CreateDevice(IUnknown* pAdapter, D3D_FEATURE_LEVEL MinimumFe
         return D3D12::Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     }
     if (adapter.MaxFeatureLevel < MinimumFeatureLevel)
-        return D3D12::Failed(Call, DXGI_ERROR_UNSUPPORTED, "the adapter's feature level is below " + std::to_string(MinimumFeatureLevel));
+        return D3D12::Failed(Call, DXGI_ERROR_UNSUPPORTED,
+                             "the adapter's feature level is below " + std::to_string(MinimumFeatureLevel));
     if (!ppDevice)
         return S_FALSE;
     if (!adapter.TheDevice || adapter.TheDevice->Released())

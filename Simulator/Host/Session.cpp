@@ -22,7 +22,8 @@ bool WriteFile(const std::string& path, const std::string& text)
     file.close();
     if (file)
         return true;
-    Warn("host failure: could not write the trace file " + path + (errno ? std::string(": ") + std::strerror(errno) : ""));
+    std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
+    Warn("host failure: could not write the trace file " + path + why);
     return false;
 }
 

@@ -49,7 +49,8 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
     if (count >= MaximumWaitObjects) {
         // The platform's answer to too many handles, with the message its verifier would give.
         Sim::InvalidUse("argument-out-of-range", "MsgWaitForMultipleObjects: " + std::to_string(count) +
-                                                     " objects (at most " + std::to_string(MaximumWaitObjects - 1) + ")");
+                                                     " objects (at most " +
+                                                     std::to_string(MaximumWaitObjects - 1) + ")");
         Win32::SetThreadError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }

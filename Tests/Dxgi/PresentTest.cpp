@@ -149,7 +149,8 @@ class MisuseTest : public SwapChainTest, public ::testing::WithParamInterface<Mi
 TEST_P(MisuseTest, StopsTheRun)
 {
     Start();
-    EXPECT_EXIT(GetParam().Break(*this, Chain, Device), ::testing::ExitedWithCode(GetParam().ExitCode), GetParam().Message);
+    EXPECT_EXIT(GetParam().Break(*this, Chain, Device), ::testing::ExitedWithCode(GetParam().ExitCode),
+                GetParam().Message);
 }
 
 const MisuseCase Misuses[] = {
