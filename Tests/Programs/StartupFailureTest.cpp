@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,7 @@ protected:
     void UseFolderIn(const std::filesystem::path& parent)
     {
         std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name has one
         Folder = parent / ("plainpane-startup-" + name);
         std::filesystem::remove_all(Folder);
         std::filesystem::create_directories(Folder);
