@@ -81,8 +81,11 @@ void STDMETHODCALLTYPE CommandList::ClearRenderTargetView(D3D12_CPU_DESCRIPTOR_H
     Enter(ClearCall, *this);
     if (Type != D3D12_COMMAND_LIST_TYPE_DIRECT)
         Sim::Unsupported(ClearCall, std::string("clearing in a ") + ListTypeName(Type) + " list");
-    if (!ColorRGBA || NumRects > MaxRects || (NumRects > 0 && !pRects))
-        Sim::Unsupported(ClearCall, "a null colour, or " + std::to_string(NumRects) + " rectangles");
+    if (!ColorRGBA || (NumRects > 0 && !pRects))
+        Sim::Fatal(Sim::ExitCode::BrokenRule,
+                   std::string("validation: null-argument: ") + ClearCall + ": a null colour or rectangle array");
+    if (NumRects > MaxRects)
+        Sim::Unsupported(ClearCall, std::to_string(NumRects) + " rectangles");
     if (!Recordable(ClearCall))
         return;
     Resource* target = RenderTargetAt(ClearCall, RenderTargetView);

@@ -1,4 +1,5 @@
 #include "Simulator/D3D12/CommandList.h"
+#include "Simulator/D3D12/Results.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/PipelineState.h"
@@ -18,7 +19,7 @@ HRESULT STDMETHODCALLTYPE CommandList::Close()
     Enter(Call, *this);
     if (!IsRecording) {
         Violation(Rule::CloseClosedList, std::string(Call) + " on " + Name() + ", which is closed already");
-        return E_FAIL;
+        return Failed(Call, E_FAIL, Name() + " is closed already");
     }
     IsRecording = false;
     Allocator->Recording = nullptr;
@@ -64,8 +65,8 @@ void CommandList::Record(const char* call, std::unique_ptr<Command> command)
     if (!Recordable(call))
         return;
     if (Commands->size() == MaxCommands)
-        Sim::Fatal(Sim::ExitCode::Unsupported, std::string(call) + ": " + Name() + " holds " +
-                                                   std::to_string(MaxCommands) + " commands, as many as it can");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, std::string(call) + ": " + Name() + " holds " +
+                                                 std::to_string(MaxCommands) + " commands, as many as it can");
     Commands->push_back(std::move(command));
 }
 

@@ -22,7 +22,8 @@ void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, I
     constexpr const char* Call = "ID3D12CommandQueue::ExecuteCommandLists";
     Enter(Call, *this);
     if (NumCommandLists > 0 && !ppCommandLists)
-        Sim::Unsupported(Call, "a null array of command lists");
+        Sim::Fatal(Sim::ExitCode::BrokenRule, std::string("validation: null-argument: ") + Call +
+                                                  ": a null array of command lists");
     CheckMappedBuffers(Call);
     for (UINT i = 0; i < NumCommandLists; ++i)
         Submit(Call, ppCommandLists[i]);
@@ -91,8 +92,8 @@ void CommandQueue::Mark(std::function<void(Sim::Ticks)> reached)
 void CommandQueue::Push(std::variant<Execution, FenceSignal, FenceWait, Marker> what)
 {
     if (Items.size() >= Capacity)
-        Sim::Fatal(Sim::ExitCode::Unsupported, Name() + " holds " + std::to_string(Capacity) +
-                                                   " items of work that the GPU has not reached");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + " holds " + std::to_string(Capacity) +
+                                                 " items of work that the GPU has not reached");
     Items.push_back(Item{System::Current().Machine.Now(), std::move(what)});
 }
 

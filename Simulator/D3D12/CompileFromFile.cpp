@@ -1,23 +1,28 @@
 // D3DCompileFromFile: the simulator's HLSL compiler on a file of the working directory. The
 // bytecode blob carries the shader's reflection; the messages blob holds the compiler's lines
-// (FILE(LINE,COL): error: MESSAGE, FILE as the program spelled it). Without a file there is
-// neither blob and the platform's error for a missing file.
+// (FILE(LINE,COL): error: MESSAGE, FILE as the program spelled it). Without a readable file there
+// is neither blob and the platform's error for it: a missing file, a directory or a device in its
+// place, or a source larger than the compiler reads (of which it reads one byte more than it takes).
 #include "Simulator/D3D12/Blob.h"
+#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/System.h"
 #include "Simulator/Hlsl/Hlsl.h"
 
 #include <d3dcompiler.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 constexpr const char* Call = "D3DCompileFromFile";
-// HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+// HRESULT_FROM_WIN32 of ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND and ERROR_ACCESS_DENIED.
 constexpr HRESULT FileNotFound = static_cast<HRESULT>(0x80070002L);
+constexpr HRESULT PathNotFound = static_cast<HRESULT>(0x80070003L);
+constexpr HRESULT AccessDenied = static_cast<HRESULT>(0x80070005L);
 // Shader sources larger than this are beyond what the simulator compiles.
-constexpr std::streamoff MaxSourceBytes = std::streamoff{1} << 24;
+constexpr size_t MaxSourceBytes = size_t{1} << 24;
 
 // The program's wide file name as UTF-8 text.
 std::string Narrow(const wchar_t* wide)
@@ -41,24 +46,60 @@ std::string Narrow(const wchar_t* wide)
     return text;
 }
 
-std::optional<std::string> ReadSource(const std::string& path)
+// The source, or why there is none: the result the platform gives and the reason.
+struct Source {
+    std::string Text;
+    HRESULT Result = S_OK;
+    std::string Why;
+};
+
+Source Refuse(HRESULT result, std::string why)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return std::nullopt;
-    if (file.tellg() > MaxSourceBytes)
-        Sim::Unsupported(Call, "a source file larger than " + std::to_string(MaxSourceBytes) + " bytes");
-    file.seekg(0);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return Source{{}, result, std::move(why)};
 }
 
-void CheckArguments(LPCWSTR file, const D3D_SHADER_MACRO* defines, ID3DInclude* include, LPCSTR entry,
-                    LPCSTR target, UINT flags1, UINT flags2, ID3DBlob** code)
+// At most MaxSourceBytes + 1 bytes are read, whatever the file is or becomes meanwhile.
+Source ReadSource(const std::string& name)
+{
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::current_path(error);
+    std::filesystem::file_status status = std::filesystem::status(name, error);
+    std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    if (status.type() == std::filesystem::file_type::not_found && !folder.empty() &&
+        !std::filesystem::is_directory(folder, error))
+        return Refuse(PathNotFound, "no folder " + folder.string() + " in the working directory " + directory.string());
+    if (status.type() == std::filesystem::file_type::not_found)
+        return Refuse(FileNotFound, "no such file in the working directory " + directory.string());
+    if (std::filesystem::is_directory(status))
+        return Refuse(AccessDenied, "a directory, not a file, in the working directory " + directory.string());
+    if (!std::filesystem::is_regular_file(status))
+        return Refuse(AccessDenied, "not a regular file (a device, a pipe or a socket)");
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return Refuse(AccessDenied, "the file cannot be opened for reading");
+    Source source;
+    char chunk[65536];
+    while (file && source.Text.size() <= MaxSourceBytes) {
+        size_t wanted = std::min(sizeof chunk, MaxSourceBytes + 1 - source.Text.size());
+        file.read(chunk, static_cast<std::streamsize>(wanted));
+        source.Text.append(chunk, static_cast<size_t>(file.gcount()));
+    }
+    if (file.bad())
+        return Refuse(AccessDenied, "the file cannot be read");
+    if (source.Text.size() > MaxSourceBytes)
+        return Refuse(E_OUTOFMEMORY, "the source is larger than the " + std::to_string(MaxSourceBytes) +
+                                         " bytes the compiler reads");
+    return source;
+}
+
+// The program's mistakes that the platform answers with E_INVALIDARG (and a message), then the
+// arguments outside what the simulator compiles, which stop the run.
+HRESULT CheckArguments(LPCWSTR file, const D3D_SHADER_MACRO* defines, ID3DInclude* include, LPCSTR entry,
+                       LPCSTR target, UINT flags1, UINT flags2, ID3DBlob** code)
 {
     if (!file || !entry || !target || !code)
-        Sim::Unsupported(Call, "a null file name, entry point, target or bytecode pointer");
+        return D3D12::Refused(Call, E_INVALIDARG, "null-argument",
+                              "a null file name, entry point, target or bytecode pointer");
     if (defines)
         Sim::Unsupported(Call, "macro definitions");
     if (include)
@@ -68,6 +109,13 @@ void CheckArguments(LPCWSTR file, const D3D_SHADER_MACRO* defines, ID3DInclude* 
     std::string_view stage = target;
     if (stage != "vs_5_1" && stage != "ps_5_1")
         Sim::Unsupported(Call, "target " + std::string(stage) + " (only vs_5_1 and ps_5_1)");
+    return S_OK;
+}
+
+// The first line of the compiler's messages.
+std::string FirstLine(const std::string& messages)
+{
+    return messages.substr(0, messages.find('\n'));
 }
 
 } // namespace
@@ -77,21 +125,24 @@ HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, const D3D_SHADER_MACRO* pDe
                                   ID3DBlob** ppErrorMsgs)
 {
     D3D12::System& system = D3D12::Enter(Call);
-    CheckArguments(pFileName, pDefines, pInclude, pEntrypoint, pTarget, Flags1, Flags2, ppCode);
+    if (HRESULT refused = CheckArguments(pFileName, pDefines, pInclude, pEntrypoint, pTarget, Flags1, Flags2, ppCode);
+        FAILED(refused))
+        return refused;
     *ppCode = nullptr;
     if (ppErrorMsgs)
         *ppErrorMsgs = nullptr;
-    if (system.Machine.Fails(Call))
-        return E_OUTOFMEMORY;
     std::string name = Narrow(pFileName);
-    std::optional<std::string> source = ReadSource(name);
-    if (!source)
-        return FileNotFound;
-    Hlsl::CompileResult result = Hlsl::Compile(*source, name, pEntrypoint, pTarget);
+    std::string call = std::string(Call) + "(\"" + name + "\")";
+    if (system.Machine.Fails(Call))
+        return D3D12::Failed(call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
+    Source source = ReadSource(name);
+    if (FAILED(source.Result))
+        return D3D12::Failed(call, source.Result, source.Why);
+    Hlsl::CompileResult result = Hlsl::Compile(source.Text, name, pEntrypoint, pTarget);
     if (ppErrorMsgs && !result.Messages.empty())
         D3D12::HandOutText(result.Messages, ppErrorMsgs);
     if (!result.Succeeded)
-        return E_FAIL;
+        return D3D12::Failed(call, E_FAIL, FirstLine(result.Messages));
     D3D12::HandOutBlob(std::move(result.Bytecode), ppCode);
     return S_OK;
 }

@@ -2,6 +2,7 @@
 // only says whether such a device can be made (S_FALSE). An adapter has one device: while the
 // program holds it, asking again gives the same one.
 #include "Simulator/D3D12/Device.h"
+#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/System.h"
 
 #include <d3d12.h>
@@ -43,10 +44,11 @@ HRESULT WINAPI D3D12CreateDevice(IUnknown* pAdapter, D3D_FEATURE_LEVEL MinimumFe
     if (system.Machine.Fails(Call)) {
         if (ppDevice)
             *ppDevice = nullptr;
-        return E_OUTOFMEMORY;
+        return D3D12::Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     }
     if (adapter.MaxFeatureLevel < MinimumFeatureLevel)
-        return DXGI_ERROR_UNSUPPORTED;
+        return D3D12::Failed(Call, DXGI_ERROR_UNSUPPORTED,
+                             "the adapter's feature level is below " + std::to_string(MinimumFeatureLevel));
     if (!ppDevice)
         return S_FALSE;
     if (!adapter.TheDevice || adapter.TheDevice->Released())

@@ -41,12 +41,15 @@ void CheckHeapDescription(const char* call, const D3D12_DESCRIPTOR_HEAP_DESC& de
 
 } // namespace
 
-void CheckOutput(const char* call, const void* description, void** out)
+HRESULT CheckOutput(const char* call, const void* description, void** out)
 {
-    if (!description)
-        Sim::Unsupported(call, "a null description");
     if (!out)
         Sim::Unsupported(call, "a null output pointer (a call that only checks its arguments)");
+    if (!description) {
+        *out = nullptr;
+        return Refused(call, E_INVALIDARG, "null-argument", "a null description");
+    }
+    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE Device::CreateCommandQueue(const D3D12_COMMAND_QUEUE_DESC* pDesc, REFIID riid,
@@ -54,7 +57,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateCommandQueue(const D3D12_COMMAND_QUEUE_D
 {
     constexpr const char* Call = "ID3D12Device::CreateCommandQueue";
     System& system = Enter(Call, *this);
-    CheckOutput(Call, pDesc, ppCommandQueue);
+    if (HRESULT refused = CheckOutput(Call, pDesc, ppCommandQueue); FAILED(refused))
+        return refused;
     CheckListType(Call, pDesc->Type);
     if (pDesc->Priority != D3D12_COMMAND_QUEUE_PRIORITY_NORMAL)
         Sim::Unsupported(Call, "priority " + std::to_string(pDesc->Priority));
@@ -70,7 +74,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE
 {
     constexpr const char* Call = "ID3D12Device::CreateCommandAllocator";
     System& system = Enter(Call, *this);
-    CheckOutput(Call, &type, ppCommandAllocator);
+    if (HRESULT refused = CheckOutput(Call, &type, ppCommandAllocator); FAILED(refused))
+        return refused;
     CheckListType(Call, type);
     return system.Objects.Create<CommandAllocator>("CreateCommandAllocator", riid, ppCommandAllocator, type);
 }
@@ -80,7 +85,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateCommandList1(UINT nodeMask, D3D12_COMMAN
 {
     constexpr const char* Call = "ID3D12Device4::CreateCommandList1";
     System& system = Enter(Call, *this);
-    CheckOutput(Call, &type, ppCommandList);
+    if (HRESULT refused = CheckOutput(Call, &type, ppCommandList); FAILED(refused))
+        return refused;
     CheckListType(Call, type);
     if (nodeMask != 0)
         Sim::Unsupported(Call, "node mask " + std::to_string(nodeMask));
@@ -94,7 +100,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateFence(UINT64 InitialValue, D3D12_FENCE_F
 {
     constexpr const char* Call = "ID3D12Device::CreateFence";
     System& system = Enter(Call, *this);
-    CheckOutput(Call, &Flags, ppFence);
+    if (HRESULT refused = CheckOutput(Call, &Flags, ppFence); FAILED(refused))
+        return refused;
     if (Flags != D3D12_FENCE_FLAG_NONE)
         Sim::Unsupported(Call, "flags " + std::to_string(Flags));
     return system.Objects.Create<Fence>("CreateFence", riid, ppFence, InitialValue);
@@ -105,7 +112,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateDescriptorHeap(const D3D12_DESCRIPTOR_HE
 {
     constexpr const char* Call = "ID3D12Device::CreateDescriptorHeap";
     System& system = Enter(Call, *this);
-    CheckOutput(Call, pDescriptorHeapDesc, ppvHeap);
+    if (HRESULT refused = CheckOutput(Call, pDescriptorHeapDesc, ppvHeap); FAILED(refused))
+        return refused;
     CheckHeapDescription(Call, *pDescriptorHeapDesc);
     return system.Objects.Create<DescriptorHeap>("CreateDescriptorHeap", riid, ppvHeap, *pDescriptorHeapDesc,
                                                  system.Descriptors);

@@ -54,7 +54,8 @@ public:
     Adapter& OnAdapter;
 };
 
-// A creation call needs its description and somewhere to put what it makes.
-void CheckOutput(const char* call, const void* description, void** out);
+// A creation call needs somewhere to put what it makes (a call that only checks its arguments is
+// outside the subset) and its description (without one it fails with E_INVALIDARG).
+HRESULT CheckOutput(const char* call, const void* description, void** out);
 
 } // namespace D3D12

@@ -2,6 +2,7 @@
 // fit together fails with E_INVALIDARG, and the simulator says why on standard error, as a debug
 // layer would.
 #include "Simulator/D3D12/Device.h"
+#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/PipelineDescription.h"
 #include "Simulator/D3D12/PipelineLinkage.h"
 #include "Simulator/D3D12/PipelineState.h"
@@ -18,7 +19,7 @@ HRESULT Reject(void** out, const std::string& why)
 {
     Sim::Warn(std::string(PipelineCall) + " fails with E_INVALIDARG: " + why);
     *out = nullptr;
-    return E_INVALIDARG;
+    return Failed(PipelineCall, E_INVALIDARG, why);
 }
 
 // The shader's program, or nothing and why not.
@@ -42,14 +43,15 @@ HRESULT STDMETHODCALLTYPE Device::CreateRootSignature(UINT nodeMask, const void*
 {
     constexpr const char* Call = "ID3D12Device::CreateRootSignature";
     System& system = Enter(Call, *this);
-    CheckOutput(Call, pBlobWithRootSignature, ppvRootSignature);
+    if (HRESULT refused = CheckOutput(Call, pBlobWithRootSignature, ppvRootSignature); FAILED(refused))
+        return refused;
     if (nodeMask != 0)
         Sim::Unsupported(Call, "node mask " + std::to_string(nodeMask));
     std::optional<RootLayout> layout =
         DecodeRootLayout({static_cast<const uint8_t*>(pBlobWithRootSignature), blobLengthInBytes});
     if (!layout) {
         *ppvRootSignature = nullptr;
-        return E_INVALIDARG;
+        return Failed(Call, E_INVALIDARG, "the blob holds no serialised root signature");
     }
     return system.Objects.Create<RootSignature>("CreateRootSignature", riid, ppvRootSignature, std::move(*layout));
 }
@@ -58,7 +60,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateGraphicsPipelineState(const D3D12_GRAPHI
                                                               REFIID riid, void** ppPipelineState)
 {
     System& system = Enter(PipelineCall, *this);
-    CheckOutput(PipelineCall, pDesc, ppPipelineState);
+    if (HRESULT refused = CheckOutput(PipelineCall, pDesc, ppPipelineState); FAILED(refused))
+        return refused;
     CheckPipelineSubset(PipelineCall, *pDesc);
     RootSignature& signature = Ours<RootSignature>(PipelineCall, pDesc->pRootSignature);
     std::string problem;

@@ -1,6 +1,7 @@
 // The device calls for resources: committed buffers and textures, their copyable footprints, and
 // shader-resource views of textures.
 #include "Simulator/D3D12/DescriptorHeap.h"
+#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/Device.h"
 #include "Simulator/D3D12/Footprints.h"
 #include "Simulator/D3D12/Resource.h"
@@ -96,7 +97,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateCommittedResource(const D3D12_HEAP_PROPE
 {
     constexpr const char* Call = "ID3D12Device::CreateCommittedResource";
     System& system = Enter(Call, *this);
-    CheckOutput(Call, pDesc, ppvResource);
+    if (HRESULT refused = CheckOutput(Call, pDesc, ppvResource); FAILED(refused))
+        return refused;
     Require(Call, pHeapProperties != nullptr, "null heap properties");
     CheckHeap(Call, *pHeapProperties, HeapFlags);
     CheckResourceDescription(Call, *pDesc);
@@ -107,9 +109,9 @@ HRESULT STDMETHODCALLTYPE Device::CreateCommittedResource(const D3D12_HEAP_PROPE
     Require(Call, buffer || heap == D3D12_HEAP_TYPE_DEFAULT, "a texture in the upload heap");
     *ppvResource = nullptr;
     if (heap == D3D12_HEAP_TYPE_UPLOAD && InitialResourceState != D3D12_RESOURCE_STATE_GENERIC_READ)
-        return E_INVALIDARG;
+        return Failed(Call, E_INVALIDARG, "an upload-heap resource must start in D3D12_RESOURCE_STATE_GENERIC_READ");
     if (system.Machine.Fails("CreateCommittedResource"))
-        return E_OUTOFMEMORY;
+        return Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     D3D12_RESOURCE_DESC desc = *pDesc;
     desc.Alignment = D3D12_DEFAULT_RESOURCE_PLACEMENT_ALIGNMENT;
     UINT64 address = buffer ? system.Buffers.Reserve(desc.Width) : 0;

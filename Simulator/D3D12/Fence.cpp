@@ -1,4 +1,5 @@
 #include "Simulator/D3D12/Fence.h"
+#include "Simulator/D3D12/Results.h"
 
 #include "Simulator/D3D12/System.h"
 
@@ -22,7 +23,7 @@ HRESULT STDMETHODCALLTYPE Fence::SetEventOnCompletion(UINT64 value, HANDLE event
     }
     Win32::KernelObject* object = system.Win32.Handles.Find(event);
     if (!object)
-        return E_INVALIDARG;
+        return Refused(Call, E_INVALIDARG, "invalid-handle", "the event handle is not an open handle");
     if (!dynamic_cast<Win32::Event*>(object))
         Sim::Unsupported(Call, std::string("a handle to a ") + object->Kind());
     Win32::HandleTable& handles = system.Win32.Handles;
@@ -69,8 +70,8 @@ void Fence::WhenReached(UINT64 value, std::function<void(Sim::Ticks)> action)
         return;
     }
     if (Watchers.size() == MaxWatchers)
-        Sim::Fatal(Sim::ExitCode::Unsupported, Name() + " has " + std::to_string(MaxWatchers) +
-                                                   " waits that it has not reached yet");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + " has " + std::to_string(MaxWatchers) +
+                                                 " waits that it has not reached yet");
     Watchers.push_back(Watcher{value, std::move(action)});
 }
 

@@ -11,7 +11,7 @@ UINT64 GpuAddresses::Reserve(UINT64 bytes)
     UINT64 start = Next;
     UINT64 length = (bytes + Alignment - 1) / Alignment * Alignment;
     if (length > End - start)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "the program's buffers fill the simulated GPU address space");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "the program's buffers fill the simulated GPU address space");
     Next = start + length;
     return start;
 }

@@ -51,10 +51,10 @@ void RunOnGpu(const char* call, const CommandQueue& queue, const std::function<v
     try {
         work();
     } catch (const Gpu::Error& error) {
-        Sim::Fatal(Sim::ExitCode::Unsupported, Executed(call, queue) + " stops the simulated GPU: " + error.what());
+        Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops the simulated GPU: " + error.what());
     } catch (const std::out_of_range& error) {
-        Sim::Fatal(Sim::ExitCode::Unsupported, Executed(call, queue) + " stops the shader interpreter: " +
-                                                   error.what());
+        Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops the shader interpreter: " +
+                                              error.what());
     }
 }
 

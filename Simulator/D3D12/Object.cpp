@@ -33,7 +33,7 @@ ULONG Object::DropReference(const char* call)
 void Object::Unhold()
 {
     if (Holds == 0)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "the simulator let go of " + TheName + " more often than it held it");
+        Sim::SimulatorFault("the simulator let go of " + TheName + " more often than it held it");
     if (--Holds == 0 && Refs == 0)
         Unused();
 }
@@ -50,7 +50,7 @@ std::vector<std::string> ObjectRegistry::HeldByProgram() const
 std::string ObjectRegistry::NextName(const char* kind)
 {
     if (Objects.size() >= Capacity)
-        Sim::Fatal(Sim::ExitCode::Unsupported,
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
                    "the program has made " + std::to_string(Capacity) + " Direct3D and DXGI objects");
     return std::string(kind) + " #" + std::to_string(++Numbers[kind]);
 }

@@ -7,6 +7,8 @@
 // layer's registry until the machine is taken down.
 #pragma once
 
+#include "Simulator/D3D12/Results.h"
+
 #include <windows.h>
 
 #include <map>
@@ -76,7 +78,7 @@ public:
     {
         if (FailsNow(call)) {
             *out = nullptr;
-            return E_OUTOFMEMORY;
+            return Failed(call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
         }
         return Make<T>(std::forward<Arguments>(arguments)...).HandOut(riid, out);
     }

@@ -32,7 +32,7 @@ PresentationCount& PresentationCount::operator++()
 PresentationCount& PresentationCount::operator--()
 {
     if (Count == 0)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a back buffer left the screen more often than it was presented");
+        Sim::SimulatorFault("a back buffer left the screen more often than it was presented");
     --Count;
     return *this;
 }

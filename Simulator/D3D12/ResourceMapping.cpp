@@ -37,16 +37,16 @@ HRESULT STDMETHODCALLTYPE Resource::Map(UINT Subresource, const D3D12_RANGE* pRe
         Sim::Unsupported(Call, "a null data pointer (mapping without an address)");
     *ppData = nullptr;
     if (Heap != D3D12_HEAP_TYPE_UPLOAD)
-        return E_INVALIDARG;
+        return Refused(Call, E_INVALIDARG, "map-default-heap", Name() + " is in a heap that the CPU cannot read");
     if (pReadRange && !Within(*pReadRange, Desc.Width))
         Violation(Rule::MappedRange, std::string(Call) + " of " + Name() + " reads the range " +
                                          RangeText(*pReadRange) + ", outside its " + std::to_string(Desc.Width) +
                                          " bytes");
     if (Maps == MaxMaps)
-        Sim::Fatal(Sim::ExitCode::Unsupported, std::string(Call) + ": " + Name() + " is mapped " +
-                                                   std::to_string(MaxMaps) + " times over");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, std::string(Call) + ": " + Name() + " is mapped " +
+                                                     std::to_string(MaxMaps) + " times over");
     if (system.Machine.Fails("Map"))
-        return E_OUTOFMEMORY;
+        return Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     if (Maps++ == 0)
         system.Mapped.push_back(this);
     *ppData = Contents().data();

@@ -14,7 +14,7 @@ System::System(Sim::Machine& machine, Win32::System& win32)
     : Machine(machine), Win32(win32), Adapters(MakeAdapters(machine.Config().Adapters))
 {
     if (Active)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a second Direct3D 12 system was built while one is running");
+        Sim::SimulatorFault("a second Direct3D 12 system was built while one is running");
     Active = this;
     machine.Failures().Declare({"D3D12CreateDevice", "CreateCommandQueue", "CreateCommandAllocator",
                                 "CreateCommandList1", "CreateFence", "CreateDescriptorHeap", "CreateCommittedResource",
@@ -35,7 +35,7 @@ System::~System()
 System& System::Current()
 {
     if (!Active)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a Direct3D 12 call was made with no Direct3D 12 system running");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "a Direct3D 12 call was made with no Direct3D 12 system running");
     return *Active;
 }
 

@@ -59,17 +59,22 @@ System& Enter(const char* call);
 System& Enter(const char* call, const Object& object);
 
 // The simulator's object of type T behind a pointer that the program passed to `call`, checked
-// alive. A null pointer, or anything but a T of the simulator's, stops the run.
+// alive. A null pointer or another kind of object breaks a rule (exit code 70, whatever the
+// validation mode: the call cannot go on); an object that the simulator did not make is outside
+// the subset (69).
 template <class T, class Interface>
 T& Ours(const char* call, Interface* pointer)
 {
     T* object = dynamic_cast<T*>(pointer);
     if (!object && !pointer)
-        Sim::Unsupported(call, std::string("a null ") + T::Kind);
+        Sim::Fatal(Sim::ExitCode::BrokenRule,
+                   std::string("validation: wrong-object: ") + call + " is passed a null " + T::Kind);
     if (!object) {
         auto* other = dynamic_cast<Object*>(pointer);
-        Sim::Unsupported(call, (other ? other->Name() : "an object that the simulator did not make") +
-                                   " in place of an " + T::Kind);
+        if (!other)
+            Sim::Unsupported(call, std::string("an object that the simulator did not make in place of an ") + T::Kind);
+        Sim::Fatal(Sim::ExitCode::BrokenRule, std::string("validation: wrong-object: ") + call + " is passed " +
+                                                  other->Name() + " in place of an " + T::Kind);
     }
     object->CheckAlive(call);
     return *object;

@@ -1,7 +1,6 @@
 #include "Simulator/D3D12/Validation.h"
 
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Machine/Machine.h"
 
 #include <cstdio>
 
@@ -47,11 +46,7 @@ std::string Hex(uint64_t value)
 
 void Violation(Rule rule, const std::string& what)
 {
-    std::string message = std::string("validation: ") + RuleName(rule) + ": " + what;
-    if (Sim::Machine::Current().Config().Validation == Sim::ValidationKind::Warn)
-        Sim::Warn(message);
-    else
-        Sim::Fatal(Sim::ExitCode::Unsupported, message);
+    Sim::Violation(RuleName(rule), what);
 }
 
 } // namespace D3D12

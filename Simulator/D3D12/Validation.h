@@ -1,7 +1,8 @@
 // The validation rules: what a debug layer would punish, each with the name that its message and
 // the test that provokes it carry. A violation prints `simulator: validation: RULE: what happened`
 // and ends the run with exit code 70, or with PLAINPANE_SIM_VALIDATION=warn only prints, and the
-// call then goes on as well as it can.
+// call then goes on as well as it can. Invalid use that the platform answers with an error code
+// is not among them: see Sim::InvalidUse.
 #pragma once
 
 #include <cstdint>

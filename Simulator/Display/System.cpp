@@ -14,7 +14,7 @@ System::System(Sim::Machine& machine, Sim::Trace& trace)
     : Machine(machine), Screen(trace), Monitor(machine, [this](const Vblank& vblank) { Refresh(vblank); })
 {
     if (Active)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a second display was built while one is running");
+        Sim::SimulatorFault("a second display was built while one is running");
     Active = this;
     machine.Failures().Declare({"DwmGetCompositionTimingInfo"});
     machine.Handle(Sim::ScriptVerb::Refresh, [this](const Sim::ScriptEvent& event) { ChangeRate(event.Value); });
@@ -28,7 +28,7 @@ System::~System()
 System& System::Current()
 {
     if (!Active)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a display call was made with no display running");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "a display call was made with no display running");
     return *Active;
 }
 

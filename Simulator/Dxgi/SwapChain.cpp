@@ -34,7 +34,7 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* pDesc)
     Enter(Call);
     CheckAlive(Call);
     if (!pDesc)
-        Sim::Unsupported(Call, "a null description");
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null description");
     *pDesc = DXGI_SWAP_CHAIN_DESC{};
     pDesc->BufferDesc.Width = Desc.Width;
     pDesc->BufferDesc.Height = Desc.Height;
@@ -56,9 +56,9 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetFrameStatistics(DXGI_FRAME_STATISTICS* p
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!pStats)
-        Sim::Unsupported(Call, "a null statistics record");
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null statistics record");
     if (dxgi.Machine.Fails("GetFrameStatistics"))
-        return E_FAIL;
+        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     if (Disjoint) {
         Disjoint = false;
         return DXGI_ERROR_FRAME_STATISTICS_DISJOINT;
@@ -81,7 +81,8 @@ HRESULT STDMETHODCALLTYPE SwapChain::SetMaximumFrameLatency(UINT MaxLatency)
     Enter(Call);
     CheckAlive(Call);
     if (MaxLatency < 1 || MaxLatency > MaxFrameLatency)
-        Sim::Unsupported(Call, "a maximum frame latency of " + std::to_string(MaxLatency) + " (1 to 16)");
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
+                              "a maximum frame latency of " + std::to_string(MaxLatency) + " (1 to 16)");
     if (MaxLatency < this->MaxLatency)
         Sim::Unsupported(Call, "lowering the maximum frame latency");
     Waitable->Release(MaxLatency - this->MaxLatency);

@@ -41,15 +41,14 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetBuffer(UINT Buffer, REFIID riid, void** 
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!ppSurface)
-        Sim::Unsupported(Call, "a null output pointer");
-    if (Buffer >= BufferCount) {
-        *ppSurface = nullptr;
-        return DXGI_ERROR_INVALID_CALL;
-    }
-    if (dxgi.Machine.Fails("GetBuffer")) {
-        *ppSurface = nullptr;
-        return E_FAIL;
-    }
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null output pointer");
+    *ppSurface = nullptr;
+    if (Buffer >= BufferCount)
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
+                              "buffer " + std::to_string(Buffer) + " of a swap chain of " +
+                                  std::to_string(BufferCount));
+    if (dxgi.Machine.Fails("GetBuffer"))
+        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     Buffers[Buffer]->Revive();
     return Buffers[Buffer]->HandOut(riid, ppSurface);
 }
@@ -68,10 +67,11 @@ HRESULT STDMETHODCALLTYPE SwapChain::ResizeBuffers(UINT BufferCount, UINT Width,
     if (SwapChainFlags != Desc.Flags)
         Sim::Unsupported(Call, "a change of the swap chain's flags to " + std::to_string(SwapChainFlags));
     if (dxgi.Machine.Fails("ResizeBuffers"))
-        return E_FAIL;
+        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     for (D3D12::Resource* buffer : Buffers)
         if (buffer->References() > 0)
-            return DXGI_ERROR_INVALID_CALL;
+            return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "buffers-still-held",
+                                  "the program still holds " + buffer->Name());
     auto [width, height] = ResolveSize(dxgi, Window, Width, Height, Call);
     MakeBuffers(width, height);
     return S_OK;

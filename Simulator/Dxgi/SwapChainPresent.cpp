@@ -29,12 +29,15 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     Sim::Ticks calledAt = Sim::Machine::Current().Now();
     System& dxgi = Enter(Call);
     CheckAlive(Call);
+    if (SyncInterval > 4)
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
+                              "sync interval " + std::to_string(SyncInterval) + " (0 to 4)");
     if (SyncInterval != 1)
         Sim::Unsupported(Call, "sync interval " + std::to_string(SyncInterval) + " (only 1)");
     if (Flags & ~SupportedFlags)
         Sim::Unsupported(Call, "flags " + std::to_string(Flags) + " (only DO_NOT_WAIT and RESTART)");
     if (dxgi.Machine.Fails("Present"))
-        return E_FAIL;
+        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     bool restart = (Flags & DXGI_PRESENT_RESTART) != 0;
     bool wouldBlock = !restart && !HasRoom();
     if (dxgi.TakeRefusal() || (wouldBlock && (Flags & DXGI_PRESENT_DO_NOT_WAIT))) {
@@ -110,8 +113,8 @@ void SwapChain::Show(const Queued& present, const Display::Vblank& vblank)
     LastShownAt = vblank;
     Dxgi.Trace.Shown(present.Number, vblank.Count, vblank.Time);
     if (!Waitable->Release())
-        Sim::Fatal(Sim::ExitCode::Unsupported, Name() + ": the frame-latency waitable object is at its maximum count; "
-                                                        "the program never waits on it");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + ": the frame-latency waitable object is at its maximum count; "
+                                                          "the program never waits on it");
 }
 
 // A buffer is held, and counts as displayed, from its present until it leaves the screen or the

@@ -20,7 +20,7 @@ System::System(Sim::Machine& machine, Sim::Trace& trace, Win32::System& win32, D
     : Machine(machine), Trace(trace), Win32(win32), Display(display), D3D12(d3d12)
 {
     if (Active)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a second DXGI system was built while one is running");
+        Sim::SimulatorFault("a second DXGI system was built while one is running");
     Active = this;
     machine.Failures().Declare({"CreateDXGIFactory2", "EnumAdapterByGpuPreference", "GetDesc3",
                                 "CreateSwapChainForHwnd", "GetFrameLatencyWaitableObject", "GetBuffer", "Present",
@@ -38,7 +38,7 @@ System::~System()
 System& System::Current()
 {
     if (!Active)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a DXGI call was made with no DXGI system running");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "a DXGI call was made with no DXGI system running");
     return *Active;
 }
 

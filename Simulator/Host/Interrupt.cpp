@@ -36,10 +36,10 @@ struct sigaction Before{};
 Interrupt::Interrupt(Machine& machine) : TheMachine(machine)
 {
     if (WriteEnd != -1)
-        Fatal(ExitCode::Unsupported, "a second Ctrl-C handler was set up while one is in place");
+        SimulatorFault("a second Ctrl-C handler was set up while one is in place");
     int ends[2];
     if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
-        Fatal(ExitCode::Unsupported, std::string("could not make the pipe that Ctrl-C wakes: ") + std::strerror(errno));
+        HostFailure(std::string("could not make the pipe that Ctrl-C wakes: ") + std::strerror(errno));
     ReadEnd = ends[0];
     WriteEnd = ends[1];
     sigaction(SIGINT, nullptr, &Before);

@@ -55,7 +55,7 @@ bool RealClock::Poll(Ticks timeout)
     timespec wait = Duration(buffered ? 0 : timeout);
     int ready = ppoll(descriptors.data(), Count, &wait, nullptr);
     if (ready < 0 && errno != EINTR)
-        Fatal(ExitCode::Unsupported, std::string("the host's clock could not wait: ") + std::strerror(errno));
+        HostFailure(std::string("the host's clock could not wait: ") + std::strerror(errno));
     bool took = false;
     for (size_t i = 0; i < Count; ++i) {
         if (descriptors[i].revents == 0 && !Sources[i]->Buffered())
@@ -69,7 +69,7 @@ bool RealClock::Poll(Ticks timeout)
 void RealClock::Listen(InputSource& source)
 {
     if (Count == MaxSources)
-        Fatal(ExitCode::Unsupported, "the host's clock listens to " + std::to_string(MaxSources) + " sources already");
+        SimulatorFault("the host's clock listens to " + std::to_string(MaxSources) + " sources already");
     Sources[Count++] = &source;
 }
 

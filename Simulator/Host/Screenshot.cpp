@@ -26,12 +26,12 @@ std::vector<uint8_t> RgbRows(const Display::ScreenImage& image)
 
 } // namespace
 
-void WriteScreenshot(const Display::Screen& screen, const std::string& path)
+bool WriteScreenshot(const Display::Screen& screen, const std::string& path)
 {
     const Display::ScreenImage& image = screen.Image();
     if (!image.Pixels) {
         Warn("no screenshot written to " + path + ": the run never showed anything on the screen");
-        return;
+        return true;
     }
     std::vector<uint8_t> rgb = RgbRows(image);
     png_image png{};
@@ -39,9 +39,11 @@ void WriteScreenshot(const Display::Screen& screen, const std::string& path)
     png.width = image.Width;
     png.height = image.Height;
     png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr))
-        Warn("could not write the screenshot " + path + ": " + png.message);
+    bool written = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
+    if (!written)
+        Warn("host failure: could not write the screenshot " + path + ": " + png.message);
     png_image_free(&png);
+    return written;
 }
 
 } // namespace Sim

@@ -9,7 +9,8 @@
 namespace Sim {
 
 // Writes the screen's image to `path`; when nothing was ever shown, or the file cannot be
-// written, writes nothing and says so on standard error.
-void WriteScreenshot(const Display::Screen& screen, const std::string& path);
+// written, writes nothing and says so on standard error. False only when the file cannot be
+// written.
+bool WriteScreenshot(const Display::Screen& screen, const std::string& path);
 
 } // namespace Sim

@@ -6,19 +6,25 @@
 #include "Simulator/Host/Summary.h"
 #include "Simulator/Machine/Fatal.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace Sim {
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text)
+bool WriteFile(const std::string& path, const std::string& text)
 {
+    errno = 0;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
     file.close();
-    if (!file)
-        Warn("could not write the trace file " + path);
+    if (file)
+        return true;
+    std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
+    Warn("host failure: could not write the trace file " + path + why);
+    return false;
 }
 
 } // namespace
@@ -53,21 +59,24 @@ void Session::Start()
     TheMachine->Start();
 }
 
-void Session::Finish(int exitCode)
+bool Session::Finish(int exitCode)
 {
     const Settings& settings = TheMachine->Config();
+    bool written = true;
     if (!settings.TracePrefix.empty())
-        WriteTrace(settings.TracePrefix);
+        written = WriteTrace(settings.TracePrefix);
     if (!settings.ScreenshotPath.empty())
-        WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath);
+        written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
     if (!settings.Quiet)
         PrintSummary(*TheMachine, TheTrace, exitCode);
+    return written;
 }
 
-void Session::WriteTrace(const std::string& prefix)
+bool Session::WriteTrace(const std::string& prefix)
 {
-    WriteFile(prefix + ".presents.csv", PresentsCsv(TheTrace, Application));
-    WriteFile(prefix + ".refreshes.csv", RefreshesCsv(TheTrace));
+    bool presents = WriteFile(prefix + ".presents.csv", PresentsCsv(TheTrace, Application));
+    bool refreshes = WriteFile(prefix + ".refreshes.csv", RefreshesCsv(TheTrace));
+    return presents && refreshes;
 }
 
 } // namespace Sim

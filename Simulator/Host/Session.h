@@ -38,12 +38,13 @@ public:
     // Checks the settings against what the layers provide and starts the script.
     void Start();
 
-    // The program has returned `exitCode`: writes the trace when the settings ask for it and
-    // prints the summary line unless they ask for quiet.
-    void Finish(int exitCode);
+    // The program has returned `exitCode`: writes the trace and the screenshot when the settings
+    // ask for them and prints the summary line unless they ask for quiet. False when a file could
+    // not be written (each failure is said on standard error).
+    bool Finish(int exitCode);
 
 private:
-    void WriteTrace(const std::string& prefix);
+    bool WriteTrace(const std::string& prefix);
 
     const std::string Application;
     std::unique_ptr<RealClock> Clock;

@@ -39,7 +39,10 @@ std::string Figures(const Machine& machine, const Trace& trace)
 
 std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode)
 {
-    return "simulator: exit code " + std::to_string(exitCode) + "; " + Figures(machine, trace);
+    std::string line = "simulator: exit code " + std::to_string(exitCode) + "; ";
+    if (exitCode != 0 && !machine.LastFailure().empty())
+        line += "the last platform call that failed: " + machine.LastFailure() + "; ";
+    return line + Figures(machine, trace);
 }
 
 void PrintSummary(const Machine& machine, const Trace& trace, int exitCode)

@@ -1,5 +1,6 @@
-// The line the machine prints when a run ends: what the display showed, what the program
-// presented, and how long presents took to reach the screen.
+// The line the machine prints when a run ends: how the program ended (and after an error, the last
+// platform call that failed), what the display showed, what the program presented, and how long
+// presents took to reach the screen.
 #pragma once
 
 #include "Simulator/Machine/Machine.h"
@@ -10,6 +11,7 @@
 namespace Sim {
 
 // `exitCode` is the program's whole exit code, although the process status keeps only 8 bits.
+// When it is not 0 the line also names the last platform call that failed, and its result.
 std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode);
 void PrintSummary(const Machine& machine, const Trace& trace, int exitCode);
 

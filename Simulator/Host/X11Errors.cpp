@@ -48,12 +48,12 @@ int OnError(::Display* display, XErrorEvent* error)
         watched->Gone = true;
         return 0;
     }
-    Fatal(ExitCode::Unsupported, "the X server refused a request of the window: " + Describe(display, *error));
+    HostFailure("the X server refused a request of the window: " + Describe(display, *error));
 }
 
 int OnConnectionLost(::Display*)
 {
-    Fatal(ExitCode::Unsupported, "the connection to the X display was lost while the program ran");
+    HostFailure("the connection to the X display was lost while the program ran");
 }
 
 } // namespace
@@ -82,7 +82,7 @@ void OthersMayDestroy(::Window window)
         if (!slot && watched.Window == 0)
             slot = &watched;
     if (!slot)
-        Fatal(ExitCode::Unsupported, "the host watches " + std::to_string(MaxWatchedWindows) + " windows already");
+        SimulatorFault("the host watches " + std::to_string(MaxWatchedWindows) + " windows already");
     *slot = Watched{window, false};
 }
 

@@ -124,12 +124,12 @@ void X11Surface::AllocatePrivate(uint32_t width, uint32_t height)
     Image = XCreateImage(Connection, DefaultVisual(Connection, screen), unsigned(DefaultDepth(Connection, screen)),
                          ZPixmap, 0, nullptr, width, height, 32, 0);
     if (!Image)
-        Fatal(ExitCode::Unsupported, "Xlib could not make an image of " + std::to_string(width) + " x " +
-                                         std::to_string(height) + " for the window");
+        HostFailure("Xlib could not make an image of " + std::to_string(width) + " x " +
+                    std::to_string(height) + " for the window");
     // XDestroyImage frees the pixels with free().
     Image->data = static_cast<char*>(std::calloc(size_t(Image->bytes_per_line) * height, 1));
     if (!Image->data)
-        Fatal(ExitCode::Unsupported, "no memory for the window's image");
+        HostFailure("no memory for the window's image");
 }
 
 // Detaching needs no wait for a put still being read: the server takes requests in order, so it
@@ -160,7 +160,7 @@ void X11Surface::WaitUntilRead()
     while (Reading && !XCheckTypedEvent(Connection, CompletionType, &event) && !DestroyedByOthers(Target)) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            Fatal(ExitCode::Unsupported, "the X server has not read the window's last image in 2 s");
+            HostFailure("the X server has not read the window's last image in 2 s");
         pollfd connection{ConnectionNumber(Connection), POLLIN, 0};
         poll(&connection, 1, int(left.count()));
         XEventsQueued(Connection, QueuedAfterReading);

@@ -7,7 +7,7 @@ namespace Sim {
 EventId EventQueue::Schedule(Ticks at, std::function<void()> action)
 {
     if (Size() >= Capacity)
-        Fatal(ExitCode::Unsupported, "the machine's event queue is full (" + std::to_string(Capacity) + " events)");
+        Fatal(ExitCode::OutsideSubset, "the machine's event queue is full (" + std::to_string(Capacity) + " events)");
     EventId id = NextId++;
     Heap.push(Entry{at, id, std::move(action)});
     Pending.insert(id);

@@ -27,7 +27,7 @@ bool FailPoints::Check(std::string& error) const
 bool FailPoints::Hit(const std::string& call)
 {
     if (!Declared.contains(call))
-        Fatal(ExitCode::Unsupported, "fail point " + call + " is used but was never declared");
+        SimulatorFault("fail point " + call + " is used but was never declared");
     uint32_t count = ++Counts[call];
     for (const FailPoint& point : Points)
         if (point.Call == call && (point.Occurrence == 0 || point.Occurrence == count))

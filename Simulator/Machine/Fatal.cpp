@@ -1,5 +1,7 @@
 #include "Simulator/Machine/Fatal.h"
 
+#include "Simulator/Machine/Machine.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,7 +18,32 @@ void Fatal(ExitCode code, const std::string& message)
 
 void Unsupported(const std::string& call, const std::string& what)
 {
-    Fatal(ExitCode::Unsupported, call + ": " + what + " is outside the simulated subset");
+    Fatal(ExitCode::OutsideSubset, call + ": " + what + " is outside the simulated subset");
+}
+
+void HostFailure(const std::string& what)
+{
+    Fatal(ExitCode::HostFailure, "host failure: " + what);
+}
+
+void SimulatorFault(const std::string& what)
+{
+    Fatal(ExitCode::HostFailure, "simulator fault: " + what);
+}
+
+void Violation(const char* rule, const std::string& what)
+{
+    std::string message = std::string("validation: ") + rule + ": " + what;
+    Machine* machine = Machine::CurrentOrNull();
+    if (machine && machine->Config().Validation == ValidationKind::Warn)
+        Warn(message);
+    else
+        Fatal(ExitCode::BrokenRule, message);
+}
+
+void InvalidUse(const char* rule, const std::string& what)
+{
+    Warn(std::string("validation: ") + rule + ": " + what);
 }
 
 void Warn(const std::string& message)

@@ -1,4 +1,5 @@
-// The machine's own ways of ending a run. Its exit codes never collide with the program's.
+// The machine's own ways of ending a run. Its exit codes never collide with the program's, and
+// each says one thing.
 #pragma once
 
 #include <string>
@@ -6,16 +7,39 @@
 namespace Sim {
 
 enum class ExitCode : int {
-    BadSettings = 64,   // a machine setting is malformed; the program never started
-    Unsupported = 70,   // a validation rule was broken, or a call outside the simulated subset was made
-    Hung = 124,         // the program stopped making progress
+    BadSettings = 64,    // a machine setting is malformed; the program never started
+    OutsideSubset = 69,  // a call, flag or value outside what the simulator implements
+    BrokenRule = 70,     // a validation rule was broken (PLAINPANE_SIM_VALIDATION=abort)
+    HostFailure = 71,    // the host failed the machine, or the simulator failed itself
+    Hung = 124,          // the program stopped making progress
+    // The name 70 had when it meant everything above; it now means a call outside the subset.
+    Unsupported = OutsideSubset,
 };
 
 // Prints one line naming what happened and ends the process with the code.
 [[noreturn]] void Fatal(ExitCode code, const std::string& message);
 
-// A call, flag or value outside what the simulator implements.
+// A call, flag or value outside what the simulator implements: `call: what is outside the
+// simulated subset`, exit code 69.
 [[noreturn]] void Unsupported(const std::string& call, const std::string& what);
+
+// The host could not do what the machine needs (the X connection is lost, a file cannot be
+// written, a system call fails): `host failure: what`, exit code 71.
+[[noreturn]] void HostFailure(const std::string& what);
+
+// The simulator found itself inconsistent, whatever the program did: `simulator fault: what`,
+// exit code 71.
+[[noreturn]] void SimulatorFault(const std::string& what);
+
+// A broken validation rule that the platform does not answer with an error code: prints
+// `validation: RULE: what` and, with PLAINPANE_SIM_VALIDATION=abort (the default), ends the run
+// with exit code 70; with `warn` the run goes on.
+void Violation(const char* rule, const std::string& what);
+
+// Invalid use that the platform answers with an error code (a null pointer, a bad size): prints
+// `validation: RULE: what` as a debug layer would and lets the run go on, whatever
+// PLAINPANE_SIM_VALIDATION says, so that the program sees the code as it would on the platform.
+void InvalidUse(const char* rule, const std::string& what);
 
 // Prints one line without ending the run.
 void Warn(const std::string& message);

@@ -27,9 +27,9 @@ Machine::Machine(Settings settings, HostClock* host)
       Generator(Setup.Seed)
 {
     if (Active)
-        Fatal(ExitCode::Unsupported, "a second machine was built while one is running");
+        SimulatorFault("a second machine was built while one is running");
     if (Setup.Clock == ClockKind::Real && !host)
-        Fatal(ExitCode::Unsupported, "a real-time machine needs the host's clock");
+        SimulatorFault("a real-time machine needs the host's clock");
     if (Host)
         HostOrigin = Host->Now();
     Active = this;
@@ -43,7 +43,7 @@ Machine::~Machine()
 Machine& Machine::Current()
 {
     if (!Active)
-        Fatal(ExitCode::Unsupported, "a platform call was made with no machine running");
+        Fatal(ExitCode::OutsideSubset, "a platform call was made with no machine running");
     return *Active;
 }
 
@@ -67,10 +67,18 @@ void Machine::AdvanceTo(Ticks time)
     Host->SleepUntil(HostOrigin + (time - BootCount));
 }
 
+bool Machine::Fails(const char* call)
+{
+    if (!Points.Hit(call))
+        return false;
+    NoteFailure(std::string(call) + " failed (PLAINPANE_SIM_FAIL)");
+    return true;
+}
+
 void Machine::Enter(const char* call)
 {
     if (RunningEvents)
-        Fatal(ExitCode::Unsupported, std::string(call) + " was called from inside a machine event");
+        SimulatorFault(std::string(call) + " was called from inside a machine event");
     Last.store(call);
     Calls.fetch_add(1);
     Ticks busyUntil = Now() + PendingStall + (Host ? 0 : CallCost);
@@ -88,7 +96,7 @@ void Machine::RunDueEvents()
     std::function<void()> action;
     for (int n = 0; Events.TakeDue(Now(), action); ++n) {
         if (n == MaxEventsAtOnce)
-            Fatal(ExitCode::Unsupported, "machine events keep scheduling events at the same instant");
+            SimulatorFault("machine events keep scheduling events at the same instant");
         action();
     }
     RunningEvents = false;
@@ -135,8 +143,8 @@ void Machine::Inject(const ScriptEvent& event)
 {
     const ScriptHandler& handler = Handlers[static_cast<int>(event.Verb)];
     if (!handler)
-        Fatal(ExitCode::Unsupported, std::string("input '") + ScriptVerbName(event.Verb) +
-                                         "' came from outside, but no part of the machine takes it");
+        SimulatorFault(std::string("input '") + ScriptVerbName(event.Verb) +
+                       "' came from outside, but no part of the machine takes it");
     Schedule(Now(), [&handler, event] { handler(event); });
 }
 

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace Sim {
@@ -41,8 +42,13 @@ public:
     // Every platform call begins here: the call's CPU time passes, a pending stall is served, and
     // the events that have become due run. `call` must be a string literal.
     void Enter(const char* call);
-    // Counts a call of `call` against the fail points; true when this one is to fail.
-    bool Fails(const char* call) { return Points.Hit(call); }
+    // Counts a call of `call` against the fail points; true when this one is to fail (and then
+    // noted as the last failure, until the layer notes what the call returned).
+    bool Fails(const char* call);
+    // The last platform call that answered with a failure, as the summary of a run that ends with
+    // an error names it: "CALL failed: RESULT (why)".
+    void NoteFailure(std::string line) { LastFailureLine = std::move(line); }
+    const std::string& LastFailure() const { return LastFailureLine; }
     const char* LastCall() const { return Last.load(); }
     uint64_t CallCount() const { return Calls.load(); }
 
@@ -97,6 +103,7 @@ private:
     ScriptHandler Handlers[ScriptVerbCount];
     std::atomic<const char*> Last{"(none)"};
     std::atomic<uint64_t> Calls{0};
+    std::string LastFailureLine;
 };
 
 } // namespace Sim

@@ -14,8 +14,8 @@ template <class Record>
 void Append(std::vector<Record>& list, const Record& record, const char* what)
 {
     if (list.size() >= Trace::Capacity)
-        Fatal(ExitCode::Unsupported, "the trace holds " + std::to_string(Trace::Capacity) + " " + what +
-                                         ", as many as it can; the run is too long to record");
+        Fatal(ExitCode::OutsideSubset, "the trace holds " + std::to_string(Trace::Capacity) + " " + what +
+                                       ", as many as it can; the run is too long to record");
     list.push_back(record);
 }
 
@@ -37,7 +37,7 @@ uint32_t Trace::AddPresent(const PresentRecord& present)
 PresentRecord& Trace::Record(uint32_t number)
 {
     if (number < FirstPresent || number - FirstPresent >= PresentList.size())
-        Fatal(ExitCode::Unsupported, "the trace has no present number " + std::to_string(number));
+        SimulatorFault("the trace has no present number " + std::to_string(number));
     return PresentList[number - FirstPresent];
 }
 
@@ -87,14 +87,14 @@ void Trace::AddRefresh(const RefreshRecord& refresh)
 const std::vector<PresentRecord>& Trace::Presents() const
 {
     if (!KeepRecords)
-        Fatal(ExitCode::Unsupported, "the trace's presents were asked for, but this run keeps no records");
+        SimulatorFault("the trace's presents were asked for, but this run keeps no records");
     return PresentList;
 }
 
 const std::vector<RefreshRecord>& Trace::Refreshes() const
 {
     if (!KeepRecords)
-        Fatal(ExitCode::Unsupported, "the trace's refreshes were asked for, but this run keeps no records");
+        SimulatorFault("the trace's refreshes were asked for, but this run keeps no records");
     return RefreshList;
 }
 

@@ -7,7 +7,7 @@ namespace Win32 {
 HANDLE HandleTable::Add(std::shared_ptr<KernelObject> object)
 {
     if (Objects.size() >= Capacity)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "the program holds more than 10000 open handles");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "the program holds more than 10000 open handles");
     uintptr_t value = NextValue;
     NextValue += 4;
     Objects.emplace(value, std::move(object));

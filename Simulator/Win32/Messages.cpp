@@ -25,7 +25,7 @@ void DeliverSentMessages(Win32::MessageQueue& queue)
     std::function<void()> delivery;
     for (size_t n = 0; queue.TakeSent(delivery); ++n) {
         if (n == Win32::MessageQueue::Capacity)
-            Sim::Fatal(Sim::ExitCode::Unsupported, "sent messages keep arriving while the thread takes them");
+            Sim::Fatal(Sim::ExitCode::OutsideSubset, "sent messages keep arriving while the thread takes them");
         delivery();
     }
 }

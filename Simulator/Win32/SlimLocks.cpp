@@ -31,6 +31,6 @@ void WINAPI ReleaseSRWLockExclusive(PSRWLOCK lock)
 {
     Win32::Enter("ReleaseSRWLockExclusive");
     if (lock->Ptr != Held)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "ReleaseSRWLockExclusive: the lock is not held");
+        Sim::Violation("srw-lock-not-held", "ReleaseSRWLockExclusive releases a lock that is not held");
     lock->Ptr = nullptr;
 }

@@ -15,7 +15,7 @@ System::System(Sim::Machine& machine)
     : Machine(machine), Windows(machine.Config().DpiScale), MainThreadId(Threads.Current().Id)
 {
     if (Active)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a second Win32 system was built while one is running");
+        Sim::SimulatorFault("a second Win32 system was built while one is running");
     Active = this;
     machine.Failures().Declare({"CreateEventExW", "SetEvent", "VirtualAlloc", "timeGetDevCaps", "timeBeginPeriod",
                                 "RegisterClassExW", "CreateWindowExW", "GetWindowRect", "GetClientRect",
@@ -31,7 +31,7 @@ System::~System()
 System& System::Current()
 {
     if (!Active)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "a Win32 call was made with no Win32 system running");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "a Win32 call was made with no Win32 system running");
     return *Active;
 }
 

@@ -46,8 +46,14 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
     Win32::System& system = Win32::Enter("MsgWaitForMultipleObjects");
     if (waitAll)
         Sim::Unsupported("MsgWaitForMultipleObjects", "waiting for all objects");
-    if (count >= MaximumWaitObjects)
-        Sim::Unsupported("MsgWaitForMultipleObjects", std::to_string(count) + " objects");
+    if (count >= MaximumWaitObjects) {
+        // The platform's answer to too many handles, with the message its verifier would give.
+        Sim::InvalidUse("argument-out-of-range", "MsgWaitForMultipleObjects: " + std::to_string(count) +
+                                                     " objects (at most " +
+                                                     std::to_string(MaximumWaitObjects - 1) + ")");
+        Win32::SetThreadError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
     if (wakeMask & ~SupportedWakeMask)
         Sim::Unsupported("MsgWaitForMultipleObjects", "wake mask " + std::to_string(wakeMask));
     std::vector<Win32::KernelObject*> objects;

@@ -22,7 +22,7 @@ ATOM WindowManager::Register(const WNDCLASSEXW& description, DWORD& error)
         return 0;
     }
     if (Classes.size() >= 0x3FFF)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "RegisterClassExW: more than 16383 window classes");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "RegisterClassExW: more than 16383 window classes");
     auto windowClass = std::make_unique<WindowClass>();
     windowClass->Atom = static_cast<ATOM>(0xC000 + Classes.size());
     windowClass->Name = description.lpszClassName;
@@ -47,7 +47,7 @@ const WindowClass* WindowManager::FindClass(LPCWSTR nameOrAtom) const
 Window& WindowManager::Add(const Window& window)
 {
     if (Live.size() >= MaxWindows)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "CreateWindowExW: more than 1000 windows");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "CreateWindowExW: more than 1000 windows");
     All.push_back(std::make_unique<Window>(window));
     Window& added = *All.back();
     added.Handle = reinterpret_cast<HWND>(NextHandle);
@@ -85,8 +85,8 @@ Window* WindowManager::Successor(const Window& leaving) const
 LRESULT WindowManager::Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (Nesting >= MaxNesting)
-        Sim::Fatal(Sim::ExitCode::Unsupported, "window messages nested more than 256 deep (message " +
-                                                   std::to_string(message) + ")");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "window messages nested more than 256 deep (message " +
+                                                 std::to_string(message) + ")");
     if (Watcher)
         Watcher(MessageEvent{window.Handle, message, wParam, lParam, false});
     ++Nesting;

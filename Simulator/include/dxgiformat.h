@@ -2,7 +2,7 @@
 // documented numbers.
 #pragma once
 
-typedef enum DXGI_FORMAT {
+typedef enum DXGI_FORMAT : int {
     DXGI_FORMAT_UNKNOWN = 0,
     DXGI_FORMAT_R32G32B32A32_FLOAT = 2,
     DXGI_FORMAT_R32G32B32_FLOAT = 6,

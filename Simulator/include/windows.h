@@ -69,6 +69,10 @@ typedef DWORD* LPDWORD;
 
 // ---- Flag enumerations -------------------------------------------------------------------------
 
+// Every enumeration of these headers is declared with int as its underlying type, the type the
+// platform's compiler gives an enumeration whose declaration names none. Then every combination
+// of flags, and the complement of one (`flags & ~FLAG`), is a value of the enumeration's type;
+// without a fixed type, a value outside the enumerators' bits would be undefined.
 // Lets the values of a flag enumeration combine into the enumeration's own type, as in
 // `D3D12_RESOURCE_STATE_A | D3D12_RESOURCE_STATE_B`, which C++ would otherwise turn into an int.
 template <class Enumeration>

@@ -99,12 +99,60 @@ TEST_F(CompileTest, AnIncludeFailsForWantOfAnIncludeHandler)
     EXPECT_THAT(MessageText(), ::testing::HasSubstr("#include is not supported"));
 }
 
+// The compiler takes sources of up to 16 MiB; of a larger one it reads one byte more than that.
+TEST_F(CompileTest, ASourceOfMoreThan16MiBIsRefusedWithoutReadingItAll)
+{
+    const std::string shader = "float4 main_ps() : SV_Target { return 1.0; }\n";
+    constexpr size_t Bound = size_t{1} << 24;
+    Write("largest.hlsl", shader + std::string(Bound - shader.size(), ' '));
+    EXPECT_EQ(Compile(L"largest.hlsl", "main_ps", "ps_5_1"), S_OK) << MessageText();
+    Write("larger.hlsl", shader + std::string(Bound - shader.size() + 1, ' '));
+    EXPECT_EQ(Compile(L"larger.hlsl", "main_ps", "ps_5_1"), E_OUTOFMEMORY);
+    EXPECT_EQ(Code, nullptr);
+    EXPECT_EQ(Messages, nullptr);
+    EXPECT_EQ(Machine().LastFailure(), "D3DCompileFromFile(\"larger.hlsl\") failed: E_OUTOFMEMORY (the source is "
+                                       "larger than the 16777216 bytes the compiler reads)");
+}
+
+TEST_F(CompileTest, WhatIsNoFileGivesThePlatformsErrorForIt)
+{
+    constexpr HRESULT PathNotFound = static_cast<HRESULT>(0x80070003L);
+    constexpr HRESULT AccessDenied = static_cast<HRESULT>(0x80070005L);
+    std::filesystem::create_directory("folder.hlsl");
+    std::filesystem::create_symlink("/dev/zero", "zero.hlsl");
+    Write("file", "");
+    EXPECT_EQ(Compile(L"folder.hlsl", "main_ps", "ps_5_1"), AccessDenied);
+    EXPECT_EQ(Compile(L"zero.hlsl", "main_ps", "ps_5_1"), AccessDenied);
+    EXPECT_EQ(Compile(L"missing/shaders.hlsl", "main_ps", "ps_5_1"), PathNotFound);
+    EXPECT_EQ(Compile(L"file/shaders.hlsl", "main_ps", "ps_5_1"), PathNotFound);
+    EXPECT_EQ(Compile(L"folder.hlsl/shaders.hlsl", "main_ps", "ps_5_1"), FileNotFound);
+    EXPECT_EQ(Code, nullptr);
+    EXPECT_EQ(Messages, nullptr);
+}
+
+// As the platform does, with a message as its debug layer gives; the run goes on.
+TEST_F(CompileTest, NullArgumentsFailWithInvalidArgAndAMessage)
+{
+    Write("shaders.hlsl", "float4 main_ps() : SV_Target { return 1.0; }\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(D3DCompileFromFile(L"shaders.hlsl", nullptr, nullptr, nullptr, "ps_5_1", 0, 0, &Code, &Messages),
+              E_INVALIDARG);
+    EXPECT_EQ(D3DCompileFromFile(L"shaders.hlsl", nullptr, nullptr, "main_ps", "ps_5_1", 0, 0, nullptr, &Messages),
+              E_INVALIDARG);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("simulator: validation: null-argument: D3DCompileFromFile: a null file name, entry point, "
+                          "target or bytecode pointer\n"),
+              0u)
+        << errors;
+    EXPECT_EQ(Compile(L"shaders.hlsl", "main_ps", "ps_5_1"), S_OK);
+}
+
 TEST_F(CompileTest, MacrosStopTheRunAsOutsideTheSubset)
 {
     Write("shaders.hlsl", "float4 main_ps() : SV_Target { return 1.0; }\n");
     D3D_SHADER_MACRO macros[] = {{"TINT", "1"}, {nullptr, nullptr}};
     EXPECT_EXIT(D3DCompileFromFile(L"shaders.hlsl", macros, nullptr, "main_ps", "ps_5_1", 0, 0, &Code, &Messages),
-                ::testing::ExitedWithCode(70),
+                ::testing::ExitedWithCode(69),
                 "^simulator: D3DCompileFromFile: macro definitions is outside the simulated subset");
 }
 

@@ -70,6 +70,16 @@ ID3D12Resource* BackBuffer()
 }
 
 const ViolationCase Cases[] = {
+    {"ExecutingANullArrayOfLists", [](Objects& o) { o.Direct->ExecuteCommandLists(1, nullptr); },
+     "null-argument: ID3D12CommandQueue::ExecuteCommandLists: a null array of command lists"},
+    {"ClearingWithANullColour",
+     [](Objects& o) {
+         o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);
+         o.Direct1.List->ClearRenderTargetView(o.RtvHeap->GetCPUDescriptorHandleForHeapStart(), nullptr, 0, nullptr);
+     },
+     "null-argument: ID3D12GraphicsCommandList::ClearRenderTargetView: a null colour or rectangle array"},
+    {"ResettingWithANullAllocator", [](Objects& o) { o.Direct1.List->Reset(nullptr, nullptr); },
+     "wrong-object: ID3D12GraphicsCommandList::Reset is passed a null ID3D12CommandAllocator"},
     {"ExecutingAnOpenList",
      [](Objects& o) {
          o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);

@@ -76,7 +76,7 @@ TEST_P(DescriptionTest, AnythingButTheProgramsDescriptionStopsTheRun)
     GetParam().Change(desc, fullscreen);
     IDXGISwapChain1* chain = nullptr;
     EXPECT_EXIT(factory->CreateSwapChainForHwnd(queue, window, &desc, &fullscreen, nullptr, &chain),
-                ::testing::ExitedWithCode(70),
+                ::testing::ExitedWithCode(69),
                 std::string("IDXGIFactory2::CreateSwapChainForHwnd: ") + GetParam().Message +
                     " is outside the simulated subset");
 }
@@ -109,10 +109,12 @@ TEST_F(SwapChainTest, ASwapChainNeedsADirectQueueOfOurs)
     DXGI_SWAP_CHAIN_DESC1 desc = ProgramSwapChainDescription();
     IDXGISwapChain1* chain = nullptr;
     EXPECT_EXIT(factory->CreateSwapChainForHwnd(device, window, &desc, nullptr, nullptr, &chain),
-                ::testing::ExitedWithCode(70), "ID3D12Device #1 in place of an ID3D12CommandQueue");
+                ::testing::ExitedWithCode(70),
+                "validation: wrong-object: IDXGIFactory2::CreateSwapChainForHwnd is passed ID3D12Device #1 in place "
+                "of an ID3D12CommandQueue");
     ID3D12CommandQueue* copy = MakeQueue(device, D3D12_COMMAND_LIST_TYPE_COPY);
     EXPECT_EXIT(factory->CreateSwapChainForHwnd(copy, window, &desc, nullptr, nullptr, &chain),
-                ::testing::ExitedWithCode(70), "a swap chain on a queue that is not direct");
+                ::testing::ExitedWithCode(69), "a swap chain on a queue that is not direct");
 }
 
 TEST_F(SwapChainTest, CreationAndTheWaitableObjectFailAtTheirFailPoints)

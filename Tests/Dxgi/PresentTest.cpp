@@ -135,6 +135,7 @@ TEST_F(SwapChainTest, TheFramesItemTravelsWithItsPresent)
 struct MisuseCase {
     const char* Name;
     void (*Break)(SwapChainTest& test, IDXGISwapChain3* chain, ID3D12Device4* device);
+    int ExitCode;  // 70 for a broken rule, 69 for a call outside the simulated subset
     const char* Message;
 };
 
@@ -148,7 +149,8 @@ class MisuseTest : public SwapChainTest, public ::testing::WithParamInterface<Mi
 TEST_P(MisuseTest, StopsTheRun)
 {
     Start();
-    EXPECT_EXIT(GetParam().Break(*this, Chain, Device), ::testing::ExitedWithCode(70), GetParam().Message);
+    EXPECT_EXIT(GetParam().Break(*this, Chain, Device), ::testing::ExitedWithCode(GetParam().ExitCode),
+                GetParam().Message);
 }
 
 const MisuseCase Misuses[] = {
@@ -157,7 +159,7 @@ const MisuseCase Misuses[] = {
          chain->Release();
          chain->Present(1, DXGI_PRESENT_DO_NOT_WAIT);
      },
-     "validation: use-after-release: IDXGISwapChain::Present uses IDXGISwapChain #1"},
+     70, "validation: use-after-release: IDXGISwapChain::Present uses IDXGISwapChain #1"},
     {"AViewOfAReleasedBackBuffer",
      [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4* device) {
          ID3D12Resource* buffer = nullptr;
@@ -168,15 +170,15 @@ const MisuseCase Misuses[] = {
          device->CreateDescriptorHeap(&desc, IID_PPV_ARGS(&heap));
          device->CreateRenderTargetView(buffer, nullptr, heap->GetCPUDescriptorHandleForHeapStart());
      },
-     "validation: use-after-release: ID3D12Device::CreateRenderTargetView uses ID3D12Resource #2"},
+     70, "validation: use-after-release: ID3D12Device::CreateRenderTargetView uses ID3D12Resource #2"},
     {"SyncIntervalZero", [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*) { chain->Present(0, 0); },
-     "IDXGISwapChain::Present: sync interval 0 \\(only 1\\) is outside the simulated subset"},
+     69, "IDXGISwapChain::Present: sync interval 0 \\(only 1\\) is outside the simulated subset"},
     {"LoweringTheFrameLatency",
      [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*) {
          chain->SetMaximumFrameLatency(2);
          chain->SetMaximumFrameLatency(1);
      },
-     "lowering the maximum frame latency is outside the simulated subset"},
+     69, "lowering the maximum frame latency is outside the simulated subset"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, MisuseTest, ::testing::ValuesIn(Misuses),

@@ -79,7 +79,7 @@ TEST(ClockDeathTest, APlatformCallFromInsideAnEventStopsTheRun)
     auto session = StartSession();
     Machine& machine = session->Machine();
     machine.Schedule(machine.Now(), [] { GetCurrentThreadId(); });
-    EXPECT_EXIT(machine.RunDueEvents(), testing::ExitedWithCode(70),
+    EXPECT_EXIT(machine.RunDueEvents(), testing::ExitedWithCode(71),
                 "GetCurrentThreadId was called from inside a machine event");
 }
 

@@ -65,7 +65,7 @@ TEST(EventQueueDeathTest, AFullQueueStopsTheRun)
             for (size_t i = 0; i <= EventQueue::Capacity; ++i)
                 queue.Schedule(static_cast<Ticks>(i), [] {});
         },
-        testing::ExitedWithCode(70), "event queue is full");
+        testing::ExitedWithCode(69), "event queue is full");
 }
 
 } // namespace

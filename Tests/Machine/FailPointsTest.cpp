@@ -50,7 +50,7 @@ TEST(FailPointsDeathTest, AnUndeclaredCallStopsTheRunBeforeTheProgramStarts)
 TEST(FailPointsDeathTest, AFailPointThatNoLayerDeclaredIsTheSimulatorsOwnFault)
 {
     auto session = StartSession();
-    EXPECT_EXIT(session->Machine().Fails("Undeclared"), testing::ExitedWithCode(70),
+    EXPECT_EXIT(session->Machine().Fails("Undeclared"), testing::ExitedWithCode(71),
                 "fail point Undeclared is used but was never declared");
 }
 

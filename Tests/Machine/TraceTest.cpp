@@ -62,7 +62,7 @@ TEST(TraceTest, WithoutRecordsAPresentOnItsWayIsStillFound)
 TEST(TraceDeathTest, WithoutRecordsAskingForThemStopsTheRun)
 {
     Trace lean(false);
-    EXPECT_EXIT(lean.Presents(), testing::ExitedWithCode(70), "keeps no records");
+    EXPECT_EXIT(lean.Presents(), testing::ExitedWithCode(71), "keeps no records");
 }
 
 } // namespace

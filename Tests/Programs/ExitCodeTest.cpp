@@ -68,8 +68,16 @@ TEST_P(FailingStartup, EndsWith2989AndPrintsNothing)
     EXPECT_EQ(SummaryExitCode(result), 2989) << result.Errors;
     EXPECT_EQ(result.Status, 2989 & 0xFF);
     EXPECT_EQ(result.Output, "");
-    // The machine's summary is the only line on standard error.
+    // The machine's summary is the only line on standard error, and it names the failed call.
     EXPECT_EQ(std::count(result.Errors.begin(), result.Errors.end(), '\n'), 1) << result.Errors;
+    const std::string named = "the last platform call that failed: ";
+    size_t call = result.Errors.find(named);
+    ASSERT_NE(call, std::string::npos) << result.Errors;
+    call += named.size();
+    size_t failed = result.Errors.find(" failed", call);
+    EXPECT_NE(result.Errors.substr(call, failed - call).find(GetParam()), std::string::npos) << result.Errors;
+    std::string answer = result.Errors.substr(failed, result.Errors.find("; ", failed) - failed);
+    EXPECT_TRUE(answer.ends_with("(PLAINPANE_SIM_FAIL)")) << result.Errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, FailingStartup, testing::ValuesIn(StartupCalls));

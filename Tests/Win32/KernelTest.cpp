@@ -41,9 +41,9 @@ TEST_F(KernelTest, ImpossibleSizesFailWithTheirErrors)
 
 TEST_F(KernelDeathTest, AllocationsOutsideTheSubsetStopTheRun)
 {
-    EXPECT_EXIT(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READWRITE), testing::ExitedWithCode(70),
+    EXPECT_EXIT(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READWRITE), testing::ExitedWithCode(69),
                 "VirtualAlloc: an allocation type other than MEM_RESERVE | MEM_COMMIT");
-    EXPECT_EXIT(VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, 0x40), testing::ExitedWithCode(70),
+    EXPECT_EXIT(VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, 0x40), testing::ExitedWithCode(69),
                 "VirtualAlloc: a protection other than PAGE_READWRITE");
 }
 
@@ -70,7 +70,8 @@ TEST_F(KernelDeathTest, TakingAHeldLockIsAHang)
 TEST_F(KernelDeathTest, ReleasingAFreeLockStopsTheRun)
 {
     SRWLOCK lock = SRWLOCK_INIT;
-    EXPECT_EXIT(ReleaseSRWLockExclusive(&lock), testing::ExitedWithCode(70), "ReleaseSRWLockExclusive: the lock is not held");
+    EXPECT_EXIT(ReleaseSRWLockExclusive(&lock), testing::ExitedWithCode(70),
+                "validation: srw-lock-not-held: ReleaseSRWLockExclusive releases a lock that is not held");
 }
 
 // The program's rule: clear the last error first, since neither call clears it on success.

@@ -73,12 +73,12 @@ TEST_F(KeyboardDeathTest, InputOutsideTheSubsetStopsTheRun)
 {
     INPUT mouse{};
     mouse.type = INPUT_MOUSE;
-    EXPECT_EXIT(SendInput(1, &mouse, sizeof mouse), testing::ExitedWithCode(70), "SendInput: input of type 0");
+    EXPECT_EXIT(SendInput(1, &mouse, sizeof mouse), testing::ExitedWithCode(69), "SendInput: input of type 0");
     INPUT unicode{};
     unicode.type = INPUT_KEYBOARD;
     unicode.ki.wScan = 'a';
     unicode.ki.dwFlags = KEYEVENTF_UNICODE;
-    EXPECT_EXIT(SendInput(1, &unicode, sizeof unicode), testing::ExitedWithCode(70), "SendInput: keyboard flags 4");
+    EXPECT_EXIT(SendInput(1, &unicode, sizeof unicode), testing::ExitedWithCode(69), "SendInput: keyboard flags 4");
 }
 
 } // namespace

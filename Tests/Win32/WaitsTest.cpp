@@ -4,6 +4,8 @@
 
 #include "Simulator/Win32/System.h"
 
+#include <vector>
+
 namespace Win32::Testing {
 namespace {
 
@@ -60,6 +62,19 @@ TEST_F(WaitsTest, ASignalledObjectComesFirstAndAnAutoResetOneIsTakenByTheWait)
     CloseHandle(manual);
     EXPECT_EQ(MsgWaitForMultipleObjects(2, both, FALSE, 10, QS_ALLINPUT), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// More handles than a wait takes fail the wait, as on the platform, and the machine says so.
+TEST_F(WaitsTest, AWaitForSixtyFourObjectsFailsWithInvalidParameter)
+{
+    HANDLE event = CreateEventExW(nullptr, nullptr, CREATE_EVENT_INITIAL_SET, SYNCHRONIZE);
+    std::vector<HANDLE> handles(64, event);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MsgWaitForMultipleObjects(64, handles.data(), FALSE, 10, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "simulator: validation: argument-out-of-range: MsgWaitForMultipleObjects: 64 objects (at most 63)\n");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(MsgWaitForMultipleObjects(63, handles.data(), FALSE, 10, QS_ALLINPUT), WAIT_OBJECT_0);
 }
 
 // Input, timer and hot-key messages: none wakes the program's waits or is taken by their filter,

@@ -65,7 +65,7 @@ TEST(FrameDeathTest, AStyleOutsideTheSubsetStopsTheRun)
     RegisterClassExW(&windowClass);
     EXPECT_EXIT(CreateWindowExW(0, L"Child", L"", 0x40000000 /* WS_CHILD */, 0, 0, 10, 10, nullptr, nullptr,
                                 nullptr, nullptr),
-                testing::ExitedWithCode(70), "CreateWindowExW: window style bits 1073741824 is outside the simulated subset");
+                testing::ExitedWithCode(69), "CreateWindowExW: window style bits 1073741824 is outside the simulated subset");
 }
 
 } // namespace
