@@ -17,6 +17,9 @@ struct CompileResult {
     std::vector<uint8_t> Bytecode;   // empty on failure
     std::string Messages;            // error and warning lines, each ending in '\n'
 };
+// The largest source the compiler takes: its cost grows about linearly with the input, and a
+// source this large compiles in well under a second. A larger one is a compile error.
+constexpr size_t MaxSourceBytes = size_t{1} << 22;
 // target: "vs_5_1" or "ps_5_1".
 CompileResult Compile(std::string_view source, std::string_view fileName,
                       std::string_view entryPoint, std::string_view target);

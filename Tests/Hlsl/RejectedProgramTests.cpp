@@ -192,3 +192,19 @@ TEST(Diagnostics, RefusesIdentifiersLongerThanTheBytecodeHolds)
 }
 
 }
+
+namespace {
+
+TEST(Diagnostics, RefusesASourceLargerThanTheCompilerTakes)
+{
+    std::string program = PS "{ return a; }\n";
+    std::string fits = program + "//" + std::string(Hlsl::MaxSourceBytes - program.size() - 2, 'x');
+    Hlsl::CompileResult within = Hlsl::Compile(fits, "t.hlsl", "main", "ps_5_1");
+    EXPECT_TRUE(within.Succeeded) << within.Messages;
+    Hlsl::CompileResult over = Hlsl::Compile(fits + "x", "t.hlsl", "main", "ps_5_1");
+    EXPECT_FALSE(over.Succeeded);
+    EXPECT_EQ(over.Messages, "t.hlsl(1,1): error: the source is " + std::to_string(Hlsl::MaxSourceBytes + 1) +
+                                 " bytes; the compiler takes at most " + std::to_string(Hlsl::MaxSourceBytes) + "\n");
+}
+
+}
