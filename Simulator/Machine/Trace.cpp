@@ -51,7 +51,7 @@ void Trace::Shown(uint32_t number, uint64_t refresh, Ticks at)
     PresentRecord& present = Record(number);
     present.ShownAt = refresh;
     present.ShownTime = at;
-    Append(Totals.PresentToPhoton, at - present.CallTime, "present-to-photon times");
+    Totals.PresentToPhoton.Add(at - present.CallTime);
     RetireFinished();
 }
 

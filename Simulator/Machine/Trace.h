@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Simulator/Machine/Time.h"
+#include "Simulator/Machine/TimeHistogram.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,7 +51,7 @@ struct TraceFigures {
     uint64_t Presents = 0;
     uint64_t Refused = 0;
     uint64_t Restarted = 0;
-    std::vector<Ticks> PresentToPhoton;  // of every present that reached the screen, in that order
+    TimeHistogram PresentToPhoton;  // of every present that reached the screen
 };
 
 class Trace {
