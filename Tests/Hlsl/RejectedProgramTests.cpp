@@ -207,4 +207,16 @@ TEST(Diagnostics, RefusesASourceLargerThanTheCompilerTakes)
                                  " bytes; the compiler takes at most " + std::to_string(Hlsl::MaxSourceBytes) + "\n");
 }
 
+TEST(Diagnostics, RefusesASourceOfMoreTokensThanTheCompilerTakes)
+{
+    const size_t maxTokens = size_t{1} << 19;
+    std::string program = PS "{ return a; }\n";  // 15 tokens
+    std::string fits = program + std::string(maxTokens - 15, ';');
+    Hlsl::CompileResult within = Hlsl::Compile(fits, "t.hlsl", "main", "ps_5_1");
+    EXPECT_TRUE(within.Succeeded) << within.Messages;
+    Hlsl::CompileResult over = Hlsl::Compile(fits + ";", "t.hlsl", "main", "ps_5_1");
+    EXPECT_EQ(over.Messages, "t.hlsl(2," + std::to_string(maxTokens - 15 + 1) + "): error: the source has more than " +
+                                 std::to_string(maxTokens) + " tokens\n");
+}
+
 }
