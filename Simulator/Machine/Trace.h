@@ -56,7 +56,8 @@ struct TraceFigures {
 
 class Trace {
 public:
-    // Enough for many hours of presenting; a run that goes past it stops.
+    // Of presents and of refreshes, when the records are kept: enough for many hours of
+    // presenting; a run that goes past it stops. The figures have no such bound.
     static constexpr size_t Capacity = size_t{1} << 22;
     // The simulated process's id, as the presents file reports it.
     static constexpr uint32_t ProcessId = 4242;
