@@ -28,6 +28,9 @@ void StopOnErrors(const Diagnostics& report)
 std::vector<uint8_t> CompileToBytes(std::string_view source, std::string_view entryPoint, Stage stage,
                                     Diagnostics& report)
 {
+    if (source.size() > MaxSourceBytes)
+        report.Fatal({1, 1}, "the source is " + std::to_string(source.size()) + " bytes; the compiler takes at most " +
+                                 std::to_string(MaxSourceBytes));
     std::vector<Token> tokens = Lex(source, report);
     TranslationUnit unit = Parse(tokens, report);
     Lowerer lowerer(unit, stage, report);

@@ -25,8 +25,11 @@ public:
     std::vector<Token> Run()
     {
         std::vector<Token> tokens;
-        for (SkipSpaceAndComments(); Position < Source.size(); SkipSpaceAndComments())
+        for (SkipSpaceAndComments(); Position < Source.size(); SkipSpaceAndComments()) {
+            if (tokens.size() == MaxTokens)
+                Report.Fatal(Here(), "the source has more than " + std::to_string(MaxTokens) + " tokens");
             tokens.push_back(Next());
+        }
         Token end;
         end.Where = Here();
         tokens.push_back(end);

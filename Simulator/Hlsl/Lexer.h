@@ -10,6 +10,9 @@ namespace Hlsl {
 
 // Names end up in the bytecode, which bounds them.
 constexpr size_t MaxIdentifierLength = 256;
+// Bounds the syntax tree, and with it the compiler's memory and time, whatever the source holds
+// (a shader of 50,000 local variables is 350,000 tokens).
+constexpr size_t MaxTokens = size_t{1} << 19;
 
 enum class TokenKind : uint8_t { Identifier, IntLiteral, FloatLiteral, Punctuator, End };
 

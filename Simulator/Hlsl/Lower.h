@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace Hlsl {
 
@@ -56,6 +57,12 @@ struct Place {
     Variable* Var = nullptr;
     Type T;
     std::vector<uint32_t> Components;
+};
+
+// The variables declared in one block, found by name in constant time.
+struct Scope {
+    std::deque<Variable> Variables;  // a deque: a Variable* stays valid while its scope lives
+    std::unordered_map<std::string_view, size_t> ByName;  // index in Variables
 };
 
 struct FunctionState {
@@ -175,7 +182,7 @@ private:
 
     Emitter* Out = nullptr;
     bool CheckOnly = true;
-    std::vector<std::deque<Variable>> Scopes;  // a deque: a Variable* stays valid while its scope lives
+    std::deque<Scope> Scopes;  // a deque: pushing a scope moves none of the others
     std::vector<FunctionState*> CallStack;
     std::optional<uint32_t> Active;  // the lanes running the current statement; none: all
     uint32_t LoweringSteps = 0;

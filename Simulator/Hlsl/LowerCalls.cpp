@@ -265,7 +265,7 @@ Value Lowerer::InlineBody(size_t index, std::vector<Value> params)
     state.Decl = &f;
     state.Index = index;
     state.ReturnType = ReturnTypes[index];
-    std::vector<std::deque<Variable>> callerScopes = std::move(Scopes);
+    std::deque<Scope> callerScopes = std::move(Scopes);
     std::optional<uint32_t> callerActive = Active;
     Scopes.clear();
     Active.reset();

@@ -8,22 +8,20 @@ namespace Hlsl {
 Variable* Lowerer::FindVariable(std::string_view name)
 {
     for (size_t s = Scopes.size(); s-- > 0;) {
-        for (Variable& v : Scopes[s]) {
-            if (v.Name == name)
-                return &v;
-        }
+        auto found = Scopes[s].ByName.find(name);
+        if (found != Scopes[s].ByName.end())
+            return &Scopes[s].Variables[found->second];
     }
     return nullptr;
 }
 
 Variable& Lowerer::Declare(std::string_view name, Location where, Type type, std::vector<uint32_t> slots, bool isConst)
 {
-    for (const Variable& v : Scopes.back()) {
-        if (v.Name == name)
-            Report.Error(where, "'" + std::string(name) + "' is already declared in this scope");
-    }
-    Scopes.back().push_back({name, type, std::move(slots), isConst, Active});
-    return Scopes.back().back();
+    Scope& scope = Scopes.back();
+    if (scope.ByName.contains(name))
+        Report.Error(where, "'" + std::string(name) + "' is already declared in this scope");
+    scope.ByName.insert({name, scope.Variables.size()});
+    return scope.Variables.emplace_back(Variable{name, type, std::move(slots), isConst, Active});
 }
 
 uint32_t Lowerer::Masked(uint32_t mask, uint32_t a, uint32_t b)

@@ -28,7 +28,8 @@ void Write(const char* text)
 void Check(int)
 {
     uint64_t count = Watched->CallCount();
-    IdleSeconds = count == LastCount ? IdleSeconds + 1 : 0;
+    // A stall is the machine's own doing: the program's time starts again when it ends.
+    IdleSeconds = count == LastCount && !Watched->Stalling() ? IdleSeconds + 1 : 0;
     LastCount = count;
     if (IdleSeconds < SecondsWithoutProgress)
         return;

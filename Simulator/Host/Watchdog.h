@@ -1,5 +1,6 @@
 // The host-time watchdog: a program that makes no platform call for 10 s of host time has hung,
-// whatever the machine's clock says. It checks once a second, from a timer signal.
+// whatever the machine's clock says; time in a stall the machine makes (the script's `stall`)
+// does not count. It checks once a second, from a timer signal.
 #pragma once
 
 namespace Sim {

@@ -3,6 +3,7 @@
 #include "Simulator/Machine/Fatal.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Sim {
 
@@ -81,13 +82,18 @@ void Machine::Enter(const char* call)
         SimulatorFault(std::string(call) + " was called from inside a machine event");
     Last.store(call);
     Calls.fetch_add(1);
-    Ticks busyUntil = Now() + PendingStall + (Host ? 0 : CallCost);
-    PendingStall = 0;
+    Ticks stall = std::exchange(PendingStall, 0);
+    Ticks busyUntil = Now() + stall + (Host ? 0 : CallCost);
     if (Host)
         Host->TakeInput();
+    if (stall > 0) {
+        StallEnd = busyUntil;
+        InStall.store(true);
+    }
     // The CPU is busy until then, the machine's devices are not: their events run at their own
     // times on the way, as a refresh during a stall does.
     RunUntil(busyUntil, [] { return false; });
+    InStall.store(false);
 }
 
 void Machine::RunDueEvents()
@@ -168,7 +174,16 @@ void Machine::EndOfRun()
 {
     if (const ScriptHandler& close = Handlers[static_cast<int>(ScriptVerb::Close)])
         close(ScriptEvent{});
-    Schedule(Now() + ExitGrace, [this] {
+    ExpectExitBy(Now() + ExitGrace);
+}
+
+// The grace is time in which the program could respond: a stall that ran into it, or is under
+// way, gives the program a whole grace from the stall's end.
+void Machine::ExpectExitBy(Ticks deadline)
+{
+    Schedule(deadline, [this, deadline] {
+        if (StallEnd > deadline - ExitGrace)
+            return ExpectExitBy(StallEnd + ExitGrace);
         Fatal(ExitCode::Hung, std::string("the program hung: it had not exited 5 s after the machine closed its window; "
                                           "its last platform call was ") + LastCall());
     });

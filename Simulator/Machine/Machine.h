@@ -71,6 +71,9 @@ public:
 
     // The next platform call returns `delay` later, as if the CPU had been busy.
     void Stall(Ticks delay) { PendingStall += delay; }
+    // A platform call is serving a stall: the program cannot respond until it ends, and the
+    // watchdogs do not count that time against it. Safe to read from a signal handler.
+    bool Stalling() const { return InStall.load(); }
 
     // What the script's commands do is up to the layers that own them.
     using ScriptHandler = std::function<void(const ScriptEvent&)>;
@@ -87,6 +90,7 @@ public:
 private:
     void AdvanceTo(Ticks time);
     void EndOfRun();
+    void ExpectExitBy(Ticks deadline);
 
     const Settings Setup;
     HostClock* const Host;
@@ -96,6 +100,7 @@ private:
     Ticks Period = DefaultTimerPeriod;
     Ticks CallCost;
     Ticks PendingStall = 0;
+    Ticks StallEnd = 0;  // when the latest stall ended, or will end
     bool RunningEvents = false;
     EventQueue Events;
     FailPoints Points;
@@ -104,6 +109,7 @@ private:
     std::atomic<const char*> Last{"(none)"};
     std::atomic<uint64_t> Calls{0};
     std::string LastFailureLine;
+    std::atomic<bool> InStall{false};
 };
 
 } // namespace Sim

@@ -91,7 +91,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, ScriptEvent& even
         b = 0;
         break;
     case ScriptVerb::Refresh:
-        v = ParseMilliseconds(args[0], 1.0, 1000.0);
+        v = ParseMilliseconds(args[0], MinRefreshHz, MaxRefreshHz);
         break;
     case ScriptVerb::Stall:
     case ScriptVerb::GpuStall:

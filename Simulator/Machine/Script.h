@@ -30,6 +30,10 @@ constexpr int ScriptVerbCount = 13;
 
 const char* ScriptVerbName(ScriptVerb verb);
 
+// The display's refresh rates the machine takes, in hertz, from the settings and from the script.
+constexpr double MinRefreshHz = 1.0;
+constexpr double MaxRefreshHz = 1000.0;
+
 enum class ScriptKey : uint8_t { Left, Right, Up, Down, Escape };
 
 struct ScriptEvent {

@@ -110,8 +110,8 @@ const std::vector<Variable>& Variables()
              s.Duration = ParseTime(t);
              return s.Duration && *s.Duration > 0;
          }},
-        {"REFRESH_HZ", "a refresh rate in hertz, more than 0 and at most 1000", "60",
-         [](std::string_view t, Settings& s) { return ReadPositive(t, 1000.0, s.RefreshHz); }},
+        {"REFRESH_HZ", "a refresh rate in hertz, 1 to 1000", "60",
+         [](std::string_view t, Settings& s) { return ReadNumber(t, MinRefreshHz, MaxRefreshHz, s.RefreshHz); }},
         {"JITTER_US", "a standard deviation in microseconds, 0 to 5000", "0",
          [](std::string_view t, Settings& s) { return ReadNumber(t, 0.0, 5000.0, s.JitterUs); }},
         {"SEED", "an unsigned 64-bit integer", "1",

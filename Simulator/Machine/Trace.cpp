@@ -52,7 +52,7 @@ void Trace::Shown(uint32_t number, uint64_t refresh, Ticks at)
     present.ShownAt = refresh;
     present.ShownTime = at;
     Totals.LastPresentToPhoton = at - present.CallTime;
-    Append(Totals.PresentToPhoton, Totals.LastPresentToPhoton, "present-to-photon times");
+    Totals.PresentToPhoton.Add(Totals.LastPresentToPhoton);
     RetireFinished();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Simulator/Machine/Time.h"
+#include "Simulator/Machine/TimeHistogram.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,12 +53,13 @@ struct TraceFigures {
     uint64_t Restarted = 0;
     uint64_t Discarded = 0;           // presents a restart dropped before they reached the screen
     Ticks LastPresentToPhoton = 0;    // of the present that reached the screen last
-    std::vector<Ticks> PresentToPhoton;  // of every present that reached the screen, in that order
+    TimeHistogram PresentToPhoton;    // of every present that reached the screen
 };
 
 class Trace {
 public:
-    // Enough for many hours of presenting; a run that goes past it stops.
+    // Of presents and of refreshes, when the records are kept: enough for many hours of
+    // presenting; a run that goes past it stops. The figures have no such bound.
     static constexpr size_t Capacity = size_t{1} << 22;
     // The simulated process's id, as the presents file reports it.
     static constexpr uint32_t ProcessId = 4242;

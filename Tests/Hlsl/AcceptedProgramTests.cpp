@@ -142,6 +142,9 @@ const AcceptedCase Cases[] = {
      "Texture2D T : register(t2); SamplerState S : register(s1);\n"
      PS_AB "{ return T.Sample(S, a.xy) * b; }",
      {{{0.25f, 0.5f, 0, 0, 2, 4, 1, 3}, {0.5f, 2, 12, 3}}}},
+    {"InnerBlocksShadowNamesUntilTheyEnd", "ps_5_1",
+     PS_AB "{ float x = a.x; float4 r = 0; { float x = 2; r.y = x; { float x = 3; r.z = x; } r.w = x; } r.x = x; return r; }",
+     {{{5, 0, 0, 0, 0, 0, 0, 0}, {5, 2, 3, 2}}}},
     {"TwoRenderTargets", "ps_5_1",
      "struct Out { float4 C0 : SV_Target0; float2 C1 : SV_Target1; };\n"
      "Out main(float4 a : A) { Out o; o.C0 = a; o.C1 = a.wz; return o; }",
@@ -167,6 +170,15 @@ TEST(ExampleShader, PixelShaderModulatesTheSampleByTheColour)
     std::vector<std::vector<float>> expected = {{0.5f, 1.5f, 0, 0.5f}, {1, 2, 0, 1}};
     EXPECT_EQ(out, expected);
     EXPECT_EQ(resources.SampleCalls, 1) << "one Sample call serves every lane";
+}
+
+TEST(LargePrograms, EveryOneOfManyLocalsIsFoundByName)
+{
+    HlslTest::FakeResources resources;
+    std::vector<uint8_t> bytecode = CompileOrFail(HlslTest::ManyLocals(20000), "main", "ps_5_1");
+    std::vector<std::vector<float>> out = RunLanes(bytecode, {{0.5f, 0, 0, 0}}, resources);
+    std::vector<std::vector<float>> expected = {{20000.5f - 1, 0, 0, 1}};
+    EXPECT_EQ(out, expected);
 }
 
 class Accepted : public testing::TestWithParam<AcceptedCase> {};

@@ -1,5 +1,6 @@
-// Compile time of the program's shader file, and the pixel shader's run time per lane over a
-// full set of lanes with a Sample that does almost nothing.
+// Compile time of the program's shader file and of generated shaders of growing size (the fitted
+// complexity shows the cost growing linearly with the input), and the pixel shader's run time per
+// lane over a full set of lanes with a Sample that does almost nothing.
 #include "Tests/Hlsl/HlslTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,22 @@ void CompileExampleShader(benchmark::State& state)
     }
 }
 BENCHMARK(CompileExampleShader)->Unit(benchmark::kMicrosecond);
+
+void CompileManyLocals(benchmark::State& state)
+{
+    const std::string source = HlslTest::ManyLocals(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Hlsl::CompileResult ps = Hlsl::Compile(source, "locals.hlsl", "main", "ps_5_1");
+        if (!ps.Succeeded) {
+            state.SkipWithError(ps.Messages.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(ps.Bytecode.data());
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(CompileManyLocals)->RangeMultiplier(2)->Range(1 << 9, 1 << 15)->Unit(benchmark::kMillisecond)->Complexity();
 
 void RunExamplePixelShader(benchmark::State& state)
 {

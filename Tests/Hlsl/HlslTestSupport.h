@@ -25,6 +25,21 @@ inline std::string ProgramShaders()
     return text.str();
 }
 
+// A pixel shader `main` of `count` local variables (at least 1), each declared from the one before:
+// v0 = a.x, vN = vN-1 + 1; after every tenth a block declares its own vN, which ends with the
+// block. It returns (v[count-1], 0, 0, 1), so a.x + count - 1 in x.
+inline std::string ManyLocals(int count)
+{
+    std::string text = "float4 main(float4 a : A) : SV_Target\n{\n    float v0 = a.x;\n";
+    for (int n = 1; n < count; ++n) {
+        std::string name = "v" + std::to_string(n);
+        text += "    float " + name + " = v" + std::to_string(n - 1) + " + 1;\n";
+        if (n % 10 == 0)
+            text += "    { float " + name + " = 0; }\n";
+    }
+    return text + "    return float4(v" + std::to_string(count - 1) + ", 0, 0, 1);\n}\n";
+}
+
 // Constant buffer b0 (any space) holds the floats 1, 2, 3 ... 64; b1 holds the words 0, 1, 2 ...
 // as integers. Sample returns (u, v, texture register + 10 * sampler register, 1).
 class FakeResources : public Hlsl::Resources {

@@ -192,3 +192,31 @@ TEST(Diagnostics, RefusesIdentifiersLongerThanTheBytecodeHolds)
 }
 
 }
+
+namespace {
+
+TEST(Diagnostics, RefusesASourceLargerThanTheCompilerTakes)
+{
+    std::string program = PS "{ return a; }\n";
+    std::string fits = program + "//" + std::string(Hlsl::MaxSourceBytes - program.size() - 2, 'x');
+    Hlsl::CompileResult within = Hlsl::Compile(fits, "t.hlsl", "main", "ps_5_1");
+    EXPECT_TRUE(within.Succeeded) << within.Messages;
+    Hlsl::CompileResult over = Hlsl::Compile(fits + "x", "t.hlsl", "main", "ps_5_1");
+    EXPECT_FALSE(over.Succeeded);
+    EXPECT_EQ(over.Messages, "t.hlsl(1,1): error: the source is " + std::to_string(Hlsl::MaxSourceBytes + 1) +
+                                 " bytes; the compiler takes at most " + std::to_string(Hlsl::MaxSourceBytes) + "\n");
+}
+
+TEST(Diagnostics, RefusesASourceOfMoreTokensThanTheCompilerTakes)
+{
+    const size_t maxTokens = size_t{1} << 19;
+    std::string program = PS "{ return a; }\n";  // 15 tokens
+    std::string fits = program + std::string(maxTokens - 15, ';');
+    Hlsl::CompileResult within = Hlsl::Compile(fits, "t.hlsl", "main", "ps_5_1");
+    EXPECT_TRUE(within.Succeeded) << within.Messages;
+    Hlsl::CompileResult over = Hlsl::Compile(fits + ";", "t.hlsl", "main", "ps_5_1");
+    EXPECT_EQ(over.Messages, "t.hlsl(2," + std::to_string(maxTokens - 15 + 1) + "): error: the source has more than " +
+                                 std::to_string(maxTokens) + " tokens\n");
+}
+
+}

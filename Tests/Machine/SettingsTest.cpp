@@ -33,10 +33,12 @@ INSTANTIATE_TEST_SUITE_P(Table, BadSettingTest, testing::Values(
     BadValue{"CLOCK", "sundial", "real, virtual"},
     BadValue{"CLOCK", "", "real, virtual"},
     BadValue{"DISPLAY", "vga", "headless"},
-    BadValue{"REFRESH_HZ", "-60", "more than 0"},
-    BadValue{"REFRESH_HZ", "0", "more than 0"},
-    BadValue{"REFRESH_HZ", "60Hz", "more than 0"},
-    BadValue{"REFRESH_HZ", "+60", "more than 0"},
+    BadValue{"REFRESH_HZ", "-60", "1 to 1000"},
+    BadValue{"REFRESH_HZ", "0", "1 to 1000"},
+    BadValue{"REFRESH_HZ", "0.1", "1 to 1000"},
+    BadValue{"REFRESH_HZ", "1000.5", "1 to 1000"},
+    BadValue{"REFRESH_HZ", "60Hz", "1 to 1000"},
+    BadValue{"REFRESH_HZ", "+60", "1 to 1000"},
     BadValue{"JITTER_US", "5001", "0 to 5000"},
     BadValue{"SEED", "-1", "unsigned 64-bit"},
     BadValue{"SEED", "18446744073709551616", "unsigned 64-bit"},
@@ -107,6 +109,21 @@ TEST(SettingsTest, ValuesAreReadIntoTheRecord)
     EXPECT_EQ(settings->Fail[1].Occurrence, 0u);
     EXPECT_EQ(settings->Seed, UINT64_MAX);
     EXPECT_EQ(settings->Script.size(), 1u);
+}
+
+// The display's rate comes from the setting at the start and from the script's `refresh` later:
+// both take the same rates.
+TEST(SettingsTest, TheRefreshRateSettingAndTheScriptTakeTheSameRange)
+{
+    for (const char* hz : {"0.1", "0.999", "1", "59.94", "1000", "1000.001"}) {
+        std::string error;
+        bool setting = Parse({{"PLAINPANE_SIM_REFRESH_HZ", hz}}, error).has_value();
+        std::vector<ScriptEvent> events;
+        bool script = ParseScript("1s refresh " + std::string(hz), events, error);
+        EXPECT_EQ(setting, script) << hz;
+        double value = std::stod(hz);
+        EXPECT_EQ(setting, value >= 1.0 && value <= 1000.0) << hz;
+    }
 }
 
 } // namespace

@@ -42,9 +42,9 @@ TEST(TraceTest, KeepsTheSameFiguresWithOrWithoutRecords)
         EXPECT_EQ(figures.Presents, 1000u);
         EXPECT_EQ(figures.Restarted, 100u);
         EXPECT_EQ(figures.Refused, 1u);
-        ASSERT_EQ(figures.PresentToPhoton.size(), 800u);
-        EXPECT_EQ(figures.PresentToPhoton.front(), 300);
-        EXPECT_EQ(figures.PresentToPhoton.back(), 300 + 998);
+        EXPECT_EQ(figures.PresentToPhoton.Count(), 800u);
+        EXPECT_EQ(figures.PresentToPhoton.Least(), 300);
+        EXPECT_EQ(figures.PresentToPhoton.Greatest(), 300 + 998);
     }
     EXPECT_EQ(keeping.Presents().size(), 1000u);
     EXPECT_EQ(keeping.Refreshes().size(), 1000u);
@@ -56,7 +56,7 @@ TEST(TraceTest, WithoutRecordsAPresentOnItsWayIsStillFound)
     uint32_t waiting = lean.AddPresent(CalledAt(0));
     Present(lean, 500);
     lean.Shown(waiting, 7, 5000);
-    EXPECT_EQ(lean.Figures().PresentToPhoton.back(), 5000);
+    EXPECT_EQ(lean.Figures().PresentToPhoton.Greatest(), 5000);
 }
 
 TEST(TraceDeathTest, WithoutRecordsAskingForThemStopsTheRun)

@@ -4,6 +4,8 @@
 #include <timeapi.h>
 #include <windows.h>
 
+#include <vector>
+
 namespace Sim {
 namespace {
 
@@ -34,6 +36,43 @@ TEST(WatchdogDeathTest, TheGraceIsFiveSecondsOfMachineTime)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// The script's stall keeps the program from responding: the grace starts again when it ends.
+TEST(WatchdogDeathTest, TheGraceCountsFromTheEndOfAStall)
+{
+    auto session = StartSession({{"PLAINPANE_SIM_DURATION", "3s"}, {"PLAINPANE_SIM_SCRIPT", "1s stall 60000"}});
+    EXPECT_EXIT(
+        {
+            timeBeginPeriod(1);
+            while (session->Machine().SinceStart() < 65'900 * TicksPerMillisecond)
+                ::Sleep(10);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 10'000; ++i)
+                ::Sleep(10);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(124), "the program hung: it had not exited 5 s after the machine closed its window");
+}
+
+// What the host's watchdog reads: a platform call is serving a stall until the stall ends.
+TEST(WatchdogTest, AStallIsVisibleWhileItLasts)
+{
+    auto session = StartSession({{"PLAINPANE_SIM_SCRIPT", "1s stall 500"}});
+    Machine& machine = session->Machine();
+    std::vector<bool> stalling;
+    for (Ticks at : {900, 1100, 1600}) {
+        machine.Schedule(BootCount + at * TicksPerMillisecond, [&] { stalling.push_back(machine.Stalling()); });
+    }
+    timeBeginPeriod(1);
+    while (machine.SinceStart() < 2 * TicksPerSecond)
+        ::Sleep(10);
+    EXPECT_EQ(stalling, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(machine.Stalling());
 }
 
 // The display refreshes for ever, so a wait without limit for an object nothing will signal does
