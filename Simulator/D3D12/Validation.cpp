@@ -34,6 +34,7 @@ const char* RuleName(Rule rule)
     case Rule::MappedRange: return "mapped-range";
     case Rule::DrawState: return "draw-state";
     case Rule::CopyRegion: return "copy-region";
+    case Rule::ShaderLinkage: return "shader-linkage";
     }
     return "unknown-rule";
 }
@@ -45,13 +46,26 @@ std::string Hex(uint64_t value)
     return text;
 }
 
+namespace {
+
+std::string Message(Rule rule, const std::string& what)
+{
+    return std::string("validation: ") + RuleName(rule) + ": " + what;
+}
+
+} // namespace
+
 void Violation(Rule rule, const std::string& what)
 {
-    std::string message = std::string("validation: ") + RuleName(rule) + ": " + what;
     if (Sim::Machine::Current().Config().Validation == Sim::ValidationKind::Warn)
-        Sim::Warn(message);
+        Sim::Warn(Message(rule, what));
     else
-        Sim::Fatal(Sim::ExitCode::Unsupported, message);
+        Sim::Fatal(Sim::ExitCode::Unsupported, Message(rule, what));
+}
+
+void Refusal(Rule rule, const std::string& what)
+{
+    Sim::Warn(Message(rule, what));
 }
 
 } // namespace D3D12

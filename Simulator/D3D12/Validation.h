@@ -1,7 +1,7 @@
 // The validation rules: what a debug layer would punish, each with the name that its message and
 // the test that provokes it carry. A violation prints `simulator: validation: RULE: what happened`
 // and ends the run with exit code 70, or with PLAINPANE_SIM_VALIDATION=warn only prints, and the
-// call then goes on as well as it can.
+// call then goes on as well as it can. A refusal prints the same line for a call that fails.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@ enum class Rule : uint8_t {
     MappedRange,              // a mapped range outside the buffer, or bytes written past its end
     DrawState,                // a draw without the state it needs
     CopyRegion,               // a copy between resources or regions that do not match
+    ShaderLinkage,            // a pipeline whose pixel shader reads inputs its vertex shader does not write in place
 };
 
 const char* RuleName(Rule rule);
@@ -43,5 +44,10 @@ std::string Hex(uint64_t value);
 
 // `what` names the call and the objects involved.
 void Violation(Rule rule, const std::string& what);
+
+// A rule that the call itself enforces by failing, as the platform does: the message is printed
+// and the run goes on, whatever PLAINPANE_SIM_VALIDATION says, so the program sees the error code
+// it would see on Windows.
+void Refusal(Rule rule, const std::string& what);
 
 } // namespace D3D12
