@@ -35,6 +35,8 @@ const char* RuleName(Rule rule)
     case Rule::DrawState: return "draw-state";
     case Rule::CopyRegion: return "copy-region";
     case Rule::ShaderLinkage: return "shader-linkage";
+    case Rule::StaticData: return "static-data";
+    case Rule::StaticDescriptors: return "static-descriptors";
     }
     return "unknown-rule";
 }

@@ -35,6 +35,8 @@ enum class Rule : uint8_t {
     DrawState,                // a draw without the state it needs
     CopyRegion,               // a copy between resources or regions that do not match
     ShaderLinkage,            // a pipeline whose pixel shader reads inputs its vertex shader does not write in place
+    StaticData,               // constants promised DATA_STATIC changed before the GPU finished the list
+    StaticDescriptors,        // a descriptor of a table not promised DESCRIPTORS_VOLATILE rewritten after it was set
 };
 
 const char* RuleName(Rule rule);

@@ -4,6 +4,8 @@
 #include "Tests/D3D12/ProgramScene.h"
 #include "Tests/Dxgi/SwapChainFixture.h"
 
+#include "Simulator/D3D12/Resource.h"
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -301,6 +303,52 @@ const ViolationCase Cases[] = {
      },
      "mapped-range: ID3D12Resource::Unmap of ID3D12Resource #[0-9]+ says the range \\(0, 100\\) was written, past "
      "its 64 bytes"},
+    // ---- root signature promises ----------------------------------------------------------------
+    // The program's root signature declares its constants DATA_STATIC and its texture's range
+    // without DESCRIPTORS_VOLATILE: neither may change until the GPU has finished the list.
+    {"RewritingStaticConstantsWhileTheListRuns",
+     [](Rig& o) {
+         SceneTest::Item item{};
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+         Execute(o.Queue, o.List());
+         o.Quad.SetItem(0, SceneTest::Item{0.5f, 0.0f, 0.0f});
+         SceneTest::WaitForQueue(o.Device, o.Queue);
+     },
+     "static-data: ID3D12GraphicsCommandList::DrawIndexedInstanced, executed on ID3D12CommandQueue #1, reads 16 "
+     "bytes of constants at offset 0 of ID3D12Resource #[0-9]+ that changed after the list was recorded, though "
+     "root parameter 0 of ID3D12RootSignature #1 declares them DATA_STATIC until the GPU has finished the list"},
+    {"RewritingStaticConstantsBetweenTwoExecutionsOfOneList",
+     [](Rig& o) {
+         SceneTest::Item item{};
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+         Execute(o.Queue, o.List());
+         SceneTest::WaitForQueue(o.Device, o.Queue);
+         o.Quad.SetItem(0, SceneTest::Item{0.5f, 0.0f, 0.0f});
+         Execute(o.Queue, o.List());
+         SceneTest::WaitForQueue(o.Device, o.Queue);
+     },
+     "static-data: .* reads 16 bytes of constants at offset 0 of ID3D12Resource #[0-9]+ that changed after the list "
+     "was recorded"},
+    {"RewritingAStaticDescriptorWhileTheListRuns",
+     [](Rig& o) {
+         SceneTest::Item item{};
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+         Execute(o.Queue, o.List());
+         o.Quad.Sample(o.Quad.Texture);
+         SceneTest::WaitForQueue(o.Device, o.Queue);
+     },
+     "static-descriptors: ID3D12GraphicsCommandList::DrawIndexedInstanced, executed on ID3D12CommandQueue #1, reads "
+     "descriptor 0 of ID3D12DescriptorHeap #[0-9]+, which was written after the list set the table of root "
+     "parameter 1 of ID3D12RootSignature #1, whose range does not declare DESCRIPTORS_VOLATILE"},
+    {"RewritingAStaticDescriptorBetweenSettingTheTableAndTheDraw",
+     [](Rig& o) {
+         o.StartFrame();
+         o.Quad.Sample(o.Quad.Texture);
+         o.Quad.Draw(o.List(), 0);
+         o.SubmitAndWait();
+     },
+     "static-descriptors: .* reads descriptor 0 of ID3D12DescriptorHeap #[0-9]+, which was written after the list "
+     "set the table"},
     // ---- draws ----------------------------------------------------------------------------------
     {"ADrawWithoutAPipeline",
      [](Rig& o) {
@@ -363,6 +411,28 @@ TEST_F(RenderValidation, TheRasterizersErrorsStopTheRunNamingTheCall)
     EXPECT_EXIT(o.SubmitAndWait(), ::testing::ExitedWithCode(70),
                 "^simulator: ID3D12GraphicsCommandList::DrawIndexedInstanced, executed on ID3D12CommandQueue #1, stops "
                 "the simulated GPU: DrawIndexed: viewport size out of range");
+}
+
+// Without the promises, constants and descriptors may change until the GPU reads them, and the
+// draw takes what it finds then.
+TEST_F(RenderValidation, VolatileConstantsAndDescriptorsMayChangeWhileTheListWaits)
+{
+    SceneTest::RootDescription root;
+    root.Parameters[0].Descriptor.Flags = D3D12_ROOT_DESCRIPTOR_FLAG_DATA_VOLATILE;
+    root.Texture.Flags = D3D12_DESCRIPTOR_RANGE_FLAGS(D3D12_DESCRIPTOR_RANGE_FLAG_DESCRIPTORS_VOLATILE |
+                                                      D3D12_DESCRIPTOR_RANGE_FLAG_DATA_VOLATILE);
+    Scene volatileQuad(Device, SceneTest::DemoShaders(), root);
+    Rig& o = *Made;
+    SceneTest::Item item{};
+    volatileQuad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+    Execute(o.Queue, o.List());
+    volatileQuad.SetItem(0, SceneTest::Item{0.5f, 0.25f, 0.0f});
+    volatileQuad.Sample(volatileQuad.Texture);
+    SceneTest::WaitForQueue(o.Device, o.Queue);
+    const auto& drawn = dynamic_cast<D3D12::Resource&>(*o.Target.Resource).FrameItem;
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(drawn->X, 0.5f);
+    EXPECT_EQ(drawn->Y, 0.25f);
 }
 
 TEST_F(RenderValidation, TheProgramsFramesIntoTheCurrentBackBufferBreakNoRule)
