@@ -38,6 +38,12 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
                                              ", which is still recording: it was never closed");
         return;
     }
+    if (list.CommandsFreed()) {
+        Violation(Rule::ExecuteFreedList, std::string(call) + " on " + Name() + " with " + list.Name() + ", whose " +
+                                              list.RecordedIn()->Name() + " was reset after the list was recorded "
+                                              "in it: the list's commands are gone");
+        return;
+    }
     if (list.Type != Type) {
         Violation(Rule::ExecuteWrongQueue, std::string(call) + " on " + Name() + ", a " + ListTypeName(Type) +
                                                " queue, with " + list.Name() + ", a " + ListTypeName(list.Type) +

@@ -13,6 +13,7 @@ enum class Rule : uint8_t {
     UseAfterRelease,          // a call on, or with, an object the program has released
     ExecuteOpenList,          // ExecuteCommandLists with a list that is not closed
     ExecuteWrongQueue,        // a list executed on a queue of another type
+    ExecuteFreedList,         // a list executed after the allocator it was recorded in was reset
     ResetOpenList,            // a command list reset while it is still recording
     CloseClosedList,          // a command list closed twice
     RecordClosedList,         // a command recorded into a closed list
