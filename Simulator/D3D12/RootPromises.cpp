@@ -79,6 +79,8 @@ void NoteStaticData(const PipelineState& pipeline, std::vector<RootArgument>& ar
             if (binding.Kind != Hlsl::ResourceKind::ConstantBuffer || !StaticData(parameters[binding.Parameter]))
                 continue;
             RootArgument& argument = arguments[binding.Parameter];
+            if (argument.Buffer->Heap != D3D12_HEAP_TYPE_UPLOAD)
+                continue;
             argument.StaticBytes =
                 std::max<UINT64>(argument.StaticBytes, reflection.ConstantBufferBytes(binding.Register, binding.Space));
         }

@@ -5,6 +5,10 @@
 // descriptor of a range without DESCRIPTORS_VOLATILE written since the table was set breaks
 // static-descriptors. The debug layer's GPU-based validation finds both as the GPU reads them,
 // not at the write: a write through a mapped pointer is no call.
+//
+// Only the CPU writes upload buffers and descriptors, so what changed since the recording changed
+// after the list set it. Constants in a default heap are not checked: a copy earlier in the same
+// list, which the promise allows, runs on the GPU after the draw was recorded.
 #pragma once
 
 #include "Simulator/D3D12/Command.h"
