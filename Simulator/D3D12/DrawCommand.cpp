@@ -1,8 +1,8 @@
 // DrawIndexedInstanced: a draw records what it uses of the list's bound state, after checking that
 // the state is complete. Submitted, it needs its buffers, textures and target in their states;
-// executed, it finds the root signature's promises kept, passes the rasterizer's checks, leaves the running of the pipeline's shaders into
-// the target's bytes pending on the target, and, as the first draw into a back buffer since it
-// was last presented, gives the frame its item.
+// executed, it finds the root signature's promises kept, passes the rasterizer's checks, leaves
+// the running of the pipeline's shaders into the target's bytes pending on the target, and, as
+// the first draw into a back buffer since it was last presented, gives the frame its item.
 #include "Simulator/D3D12/CommandList.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* DrawCall = "ID3D12GraphicsCommandList::DrawIndexedInstanced";
 
+// The bound arguments, with what the root signature's promises are checked against at execution.
 std::vector<RootArgument> RecordedArguments(const GraphicsState& bound)
 {
     std::vector<RootArgument> arguments = bound.Arguments;

@@ -179,12 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                      NoChange, ProgramLayout,
                      "the pixel shader reads 'Color' (index 0) from input register 1, but the vertex shader "
                      "writes it to output register 2"},
+        // Both stages' structure reordered for the vertex shader, the pixel shader keeping the order.
         PipelineCase{"AVertexShaderWritingThePositionLast",
-                     Replaced(DemoShaderText("struct PixelInput\n{\n    float4 Position : SV_Position;\n    float2 UV : UV;\n"
-                                    "    float4 Color : Color;\n};",
-                                    "struct PixelInput { float2 UV : UV; float4 Color : Color; float4 Position : "
-                                    "SV_Position; };\nstruct Front { float4 Position : SV_Position; float2 UV : UV; "
-                                    "float4 Color : Color; };"),
+                     Replaced(DemoShaderText("struct PixelInput\n{\n    float4 Position : SV_Position;\n"
+                                             "    float2 UV : UV;\n    float4 Color : Color;\n};",
+                                             "struct PixelInput { float2 UV : UV; float4 Color : Color; "
+                                             "float4 Position : SV_Position; };\nstruct Front { float4 Position : "
+                                             "SV_Position; float2 UV : UV; float4 Color : Color; };"),
                               "float4 main_ps(PixelInput input)", "float4 main_ps(Front input)"),
                      NoChange, ProgramLayout,
                      "the pixel shader reads 'SV_Position' (index 0) from input register 0, but the vertex shader "

@@ -123,10 +123,10 @@ TEST(Program, ShadersWhoseStagesDoNotLinkEndStartupWith2989)
     std::filesystem::remove_all(folder);
     EXPECT_EQ(SummaryExitCode(result), 2989) << result.Errors;
     EXPECT_EQ(result.Status, 2989 & 0xFF);
-    EXPECT_THAT(result.Errors, testing::HasSubstr("validation: shader-linkage: ID3D12Device::CreateGraphicsPipelineState "
-                                                  "fails with E_INVALIDARG: the pixel shader reads 'UV' (index 0) "
-                                                  "from input register 0, but the vertex shader writes it to output "
-                                                  "register 1"));
+    EXPECT_THAT(result.Errors,
+                testing::HasSubstr("validation: shader-linkage: ID3D12Device::CreateGraphicsPipelineState fails with "
+                                   "E_INVALIDARG: the pixel shader reads 'UV' (index 0) from input register 0, but "
+                                   "the vertex shader writes it to output register 1"));
 }
 
 TEST(Program, BadSettingStopsTheMachineBeforeTheProgramStarts)
