@@ -71,7 +71,7 @@ std::string StateName(D3D12_RESOURCE_STATES state)
 
 void StateTracker::Use(const char* call, Resource& resource, D3D12_RESOURCE_STATES needed)
 {
-    Touch(resource);
+    Touch(resource, IsWriteState(needed));
     D3D12_RESOURCE_STATES state = resource.State;
     bool holds = IsWriteState(needed) ? state == needed : (state & needed) == needed;
     if (holds)
@@ -103,7 +103,7 @@ bool StateTracker::Promotes(const Resource& resource, D3D12_RESOURCE_STATES need
 void StateTracker::Transition(const char* call, Resource& resource, D3D12_RESOURCE_STATES before,
                               D3D12_RESOURCE_STATES after)
 {
-    Touch(resource);
+    Touch(resource, true);
     std::string what = std::string(call) + " in " + Where + " of " + resource.Name() + " from " + StateName(before) +
                        " to " + StateName(after);
     if (resource.Heap == D3D12_HEAP_TYPE_UPLOAD)
@@ -127,12 +127,18 @@ void StateTracker::Decay()
         resource->Promoted = Promotion::None;
     }
     Touched.clear();
+    Written.clear();
 }
 
-void StateTracker::Touch(Resource& resource)
+void StateTracker::Touch(Resource& resource, bool writes)
 {
-    if (std::find(Touched.begin(), Touched.end(), &resource) == Touched.end())
+    auto at = std::find(Touched.begin(), Touched.end(), &resource);
+    if (at == Touched.end()) {
         Touched.push_back(&resource);
+        Written.push_back(writes);
+    } else if (writes) {
+        Written[at - Touched.begin()] = true;
+    }
 }
 
 } // namespace D3D12

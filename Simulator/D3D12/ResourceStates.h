@@ -37,13 +37,18 @@ public:
     // The list's work is done: the resources that decay return to the common state.
     void Decay();
 
+    // The resources the list uses, and whether it writes each (a barrier counts as a write).
+    const std::vector<Resource*>& Used() const { return Touched; }
+    bool Writes(size_t used) const { return Written[used]; }
+
 private:
-    void Touch(Resource& resource);
+    void Touch(Resource& resource, bool writes);
     bool Promotes(const Resource& resource, D3D12_RESOURCE_STATES needed) const;
 
     const D3D12_COMMAND_LIST_TYPE QueueType;
     const std::string Where;
     std::vector<Resource*> Touched;
+    std::vector<bool> Written;  // one per Touched
 };
 
 } // namespace D3D12

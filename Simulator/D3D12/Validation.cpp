@@ -14,6 +14,7 @@ const char* RuleName(Rule rule)
     case Rule::ExecuteOpenList: return "execute-open-list";
     case Rule::ExecuteWrongQueue: return "execute-wrong-queue";
     case Rule::ExecuteFreedList: return "execute-freed-list";
+    case Rule::QueueRace: return "queue-race";
     case Rule::ResetOpenList: return "reset-open-list";
     case Rule::CloseClosedList: return "close-closed-list";
     case Rule::RecordClosedList: return "record-closed-list";

@@ -14,6 +14,7 @@ enum class Rule : uint8_t {
     ExecuteOpenList,          // ExecuteCommandLists with a list that is not closed
     ExecuteWrongQueue,        // a list executed on a queue of another type
     ExecuteFreedList,         // a list executed after the allocator it was recorded in was reset
+    QueueRace,                // a list using a resource that unfinished work on another queue uses, unordered
     ResetOpenList,            // a command list reset while it is still recording
     CloseClosedList,          // a command list closed twice
     RecordClosedList,         // a command recorded into a closed list
