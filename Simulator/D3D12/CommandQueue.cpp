@@ -73,9 +73,8 @@ void CommandQueue::CheckOrder(const char* call, const CommandList& list, const S
     auto unordered = [&](const QueueUse& use) {
         return use.Queue && use.Queue != this && !use.Queue->Finished(use.Execution) && !waits;
     };
-    for (size_t i = 0; i < states.Used().size(); ++i) {
-        Resource& resource = *states.Used()[i];
-        bool writes = states.Writes(i);
+    for (auto [used, writes] : states.Uses()) {
+        Resource& resource = *used;
         const QueueUse* other = unordered(resource.LastWrite)          ? &resource.LastWrite
                                 : writes && unordered(resource.LastRead) ? &resource.LastRead
                                                                          : nullptr;

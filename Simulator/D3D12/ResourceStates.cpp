@@ -118,7 +118,8 @@ void StateTracker::Transition(const char* call, Resource& resource, D3D12_RESOUR
 
 void StateTracker::Decay()
 {
-    for (Resource* resource : Touched) {
+    for (const ResourceUse& use : Touched) {
+        Resource* resource = use.Used;
         bool decays = resource->Heap != D3D12_HEAP_TYPE_UPLOAD &&
                       (QueueType == D3D12_COMMAND_LIST_TYPE_COPY || resource->IsBuffer() ||
                        resource->Promoted == Promotion::Read);
@@ -127,18 +128,15 @@ void StateTracker::Decay()
         resource->Promoted = Promotion::None;
     }
     Touched.clear();
-    Written.clear();
 }
 
 void StateTracker::Touch(Resource& resource, bool writes)
 {
-    auto at = std::find(Touched.begin(), Touched.end(), &resource);
-    if (at == Touched.end()) {
-        Touched.push_back(&resource);
-        Written.push_back(writes);
-    } else if (writes) {
-        Written[at - Touched.begin()] = true;
-    }
+    auto at = std::find_if(Touched.begin(), Touched.end(), [&](const ResourceUse& use) { return use.Used == &resource; });
+    if (at == Touched.end())
+        Touched.push_back(ResourceUse{&resource, writes});
+    else
+        at->Writes = at->Writes || writes;
 }
 
 } // namespace D3D12

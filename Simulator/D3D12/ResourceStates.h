@@ -37,9 +37,12 @@ public:
     // The list's work is done: the resources that decay return to the common state.
     void Decay();
 
-    // The resources the list uses, and whether it writes each (a barrier counts as a write).
-    const std::vector<Resource*>& Used() const { return Touched; }
-    bool Writes(size_t used) const { return Written[used]; }
+    // A resource the list uses, and whether it writes it (a barrier counts as a write).
+    struct ResourceUse {
+        Resource* Used;
+        bool Writes;
+    };
+    const std::vector<ResourceUse>& Uses() const { return Touched; }
 
 private:
     void Touch(Resource& resource, bool writes);
@@ -47,8 +50,7 @@ private:
 
     const D3D12_COMMAND_LIST_TYPE QueueType;
     const std::string Where;
-    std::vector<Resource*> Touched;
-    std::vector<bool> Written;  // one per Touched
+    std::vector<ResourceUse> Touched;
 };
 
 } // namespace D3D12
