@@ -27,22 +27,24 @@ struct WindowImage {
 // The program's main window as the host window shows it.
 struct WindowLook {
     std::string Title;  // UTF-8
-    uint32_t ClientWidth = 0;
+    uint32_t ClientWidth = 0;   // of the restored window while it is minimized
     uint32_t ClientHeight = 0;
     bool Visible = false;
+    bool Minimized = false;
 
     bool operator==(const WindowLook&) const = default;
 };
 
-// The user pressed or released a key, closed, resized, activated or deactivated the window.
+// The user pressed or released a key, closed, resized, minimized, restored, activated or
+// deactivated the window.
 using WindowInput = std::function<void(const ScriptEvent& event)>;
 
 class HostWindow {
 public:
     virtual ~HostWindow() = default;
 
-    // Makes the host window look like the program's: shown or hidden, titled, and sized when the
-    // program changed its size (a size the user chose stays until the program changes it).
+    // Makes the host window look like the program's: shown, minimized or hidden, titled, and sized
+    // when the program changed its size (a size the user chose stays until the program changes it).
     virtual void Follow(const WindowLook& look) = 0;
 
     // The image on screen after a refresh, `changed` when it differs from the last one. It is

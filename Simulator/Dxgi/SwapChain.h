@@ -59,7 +59,10 @@ public:
     void Vblank(const Display::Vblank& vblank);
     void TimingChanged() { Disjoint = true; }
 
-    // The client size of a window, for a width or height of 0; stops the run for an empty one.
+    // A side of the buffers of a window whose client area is empty.
+    static constexpr UINT EmptyWindowSide = 8;
+
+    // The client size of a window, for a width or height of 0.
     static std::pair<UINT, UINT> ResolveSize(System& dxgi, HWND window, UINT width, UINT height, const char* call);
 
     const HWND Window;

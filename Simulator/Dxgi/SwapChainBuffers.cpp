@@ -5,16 +5,19 @@
 
 namespace Dxgi {
 
+// A side of 0 takes the client area's; when that is empty too (a minimized window), the buffers
+// get the smallest size DXGI gives them, and the call succeeds.
 std::pair<UINT, UINT> SwapChain::ResolveSize(System& dxgi, HWND window, UINT width, UINT height, const char* call)
 {
     Win32::Window* found = dxgi.Win32.Windows.Find(window);
     if (!found)
         Sim::Unsupported(call, "a window that does not exist");
-    UINT resolvedWidth = width ? width : static_cast<UINT>(found->ClientWidth());
-    UINT resolvedHeight = height ? height : static_cast<UINT>(found->ClientHeight());
-    if (resolvedWidth == 0 || resolvedHeight == 0)
-        Sim::Unsupported(call, "buffers for a window whose client area is empty");
-    return {resolvedWidth, resolvedHeight};
+    auto resolve = [](UINT given, LONG client) {
+        if (given)
+            return given;
+        return client > 0 ? static_cast<UINT>(client) : EmptyWindowSide;
+    };
+    return {resolve(width, found->ClientWidth()), resolve(height, found->ClientHeight())};
 }
 
 // The swap chain holds its buffers for as long as they are its buffers.

@@ -38,13 +38,24 @@ std::string HostTitle(const std::wstring& title, const std::string& application,
     return Utf8(title) + " - " + application + ", simulated " + rate + " Hz";
 }
 
-WindowLook LookOf(const Win32::Window* window, const std::string& application, double rateHz)
+uint32_t Side(LONG size)
+{
+    return static_cast<uint32_t>(std::max<LONG>(size, 0));
+}
+
+// A minimized window shows the size it will have again: the host window keeps it meanwhile.
+WindowLook LookOf(Win32::System& win32, const Win32::Window* window, const std::string& application, double rateHz)
 {
     if (!window)
         return WindowLook{};
-    return WindowLook{HostTitle(window->Title, application, rateHz), static_cast<uint32_t>(std::max<LONG>(window->ClientWidth(), 0)),
-                      static_cast<uint32_t>(std::max<LONG>(window->ClientHeight(), 0)),
-                      window->Visible && !window->Destroying};
+    WindowLook look{HostTitle(window->Title, application, rateHz), Side(window->ClientWidth()),
+                    Side(window->ClientHeight()), window->Visible && !window->Destroying, window->Minimized};
+    if (window->Minimized) {
+        RECT client = Win32::ClientInside(window->Normal, win32.Windows.FrameOf(*window));
+        look.ClientWidth = Side(client.right - client.left);
+        look.ClientHeight = Side(client.bottom - client.top);
+    }
+    return look;
 }
 
 } // namespace
@@ -59,7 +70,7 @@ MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& displa
 
 void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::ScreenImage& image)
 {
-    Host.Follow(LookOf(TheWin32.Windows.MainWindow(), Application, TheDisplay.Monitor.RateHz()));
+    Host.Follow(LookOf(TheWin32, TheWin32.Windows.MainWindow(), Application, TheDisplay.Monitor.RateHz()));
     Host.Show(WindowImage{image.Pixels, image.Width, image.Height, image.RowPitch}, refresh.New);
 }
 

@@ -1,9 +1,10 @@
 // The X server's events for the window, as input for the machine: the arrow keys and Escape, the
 // window manager's close button (WM_DELETE_WINDOW) or the window's destruction by someone else,
-// a new size, and the keyboard focus coming and going (activation). Other keys, moves and the
-// pointer mean nothing to the simulated machine.
+// a new size, iconifying and de-iconifying (minimize, restore), and the keyboard focus coming and
+// going (activation). Other keys, moves and the pointer mean nothing to the simulated machine.
 #include "Simulator/Host/X11WindowState.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <optional>
@@ -72,6 +73,14 @@ void X11Window::State::Receive(const XEvent& event)
         if (event.xclient.message_type == Protocols && Atom(event.xclient.data.l[0]) == DeleteWindow)
             Input(Event(ScriptVerb::Close));
         break;
+    case MapNotify:
+    case UnmapNotify:
+        MappedByOthers(event.type == MapNotify);
+        break;
+    case PropertyNotify:
+        if (event.xproperty.atom == WmState)
+            StateChanged();
+        break;
     case DestroyNotify:
         Gone = true;
         Surface.reset();
@@ -80,6 +89,55 @@ void X11Window::State::Receive(const XEvent& event)
     default:
         break;
     }
+}
+
+// A window manager iconifies a window by unmapping it and de-iconifies it by mapping it again; a
+// reparenting one also unmaps and maps it once as it takes it, which a take's last word cancels.
+// Maps and unmaps asked for here are not the user's.
+void X11Window::State::MappedByOthers(bool mapped)
+{
+    int& own = mapped ? OwnMaps : OwnUnmaps;
+    if (own > 0) {
+        --own;
+        return;
+    }
+    Viewable = mapped;
+    if (!Managed)
+        Iconified = !mapped;
+}
+
+// Under a window manager WM_STATE says whether the window is iconic (ICCCM 4.1.3.1).
+void X11Window::State::StateChanged()
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Connection, Handle, WmState, 0, 2, False, WmState, &type, &format, &count, &after,
+                           &data) != Success)
+        return;
+    if (type == WmState && format == 32 && count >= 1) {
+        long state = reinterpret_cast<const long*>(data)[0];
+        Managed = true;
+        if (state == IconicState || state == NormalState)
+            Iconified = state == IconicState;
+    }
+    if (data)
+        XFree(data);
+}
+
+// The program hears of an iconify or de-iconify once the take's events agree on it.
+void X11Window::State::Settle()
+{
+    if (!Iconified || *Iconified == Iconic) {
+        Iconified.reset();
+        return;
+    }
+    Iconic = *Iconified;
+    Iconified.reset();
+    Dirty = Dirty || !Iconic;
+    Input(Event(Iconic ? ScriptVerb::Minimize : ScriptVerb::Restore));
 }
 
 // A key held down repeats as further presses (the connection asks for detectable auto-repeat), as

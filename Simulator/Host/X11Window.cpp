@@ -87,6 +87,7 @@ X11Window::X11Window(WindowInput input) : S(std::make_unique<State>())
     S->DeleteWindow = XInternAtom(S->Connection, "WM_DELETE_WINDOW", False);
     S->NetWmName = XInternAtom(S->Connection, "_NET_WM_NAME", False);
     S->Utf8String = XInternAtom(S->Connection, "UTF8_STRING", False);
+    S->WmState = XInternAtom(S->Connection, "WM_STATE", False);
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(S->Connection, True, &detectable);
     if (!detectable)
@@ -109,7 +110,8 @@ void X11Window::State::Create(const WindowLook& look)
     Height = Side(look.ClientHeight);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(Connection, screen);
-    attributes.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | ExposureMask;
+    attributes.event_mask =
+        KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | ExposureMask | PropertyChangeMask;
     Handle = XCreateWindow(Connection, RootWindow(Connection, screen), 0, 0, Width, Height, 0, CopyFromParent,
                            InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     OthersMayDestroy(Handle);
@@ -117,6 +119,35 @@ void X11Window::State::Create(const WindowLook& look)
     XClassHint names{const_cast<char*>("plainpane"), const_cast<char*>("Plainpane")};
     XSetClassHint(Connection, Handle, &names);
     Surface = std::make_unique<X11Surface>(Connection, Handle);
+}
+
+// Only a request that changes the window's state brings a notification.
+void X11Window::State::Map()
+{
+    XMapWindow(Connection, Handle);
+    OwnMaps += Viewable ? 0 : 1;
+    Viewable = true;
+}
+
+void X11Window::State::Unmap()
+{
+    XUnmapWindow(Connection, Handle);
+    OwnUnmaps += Viewable ? 1 : 0;
+    Viewable = false;
+}
+
+// The program minimized or restored its window: the window manager is asked to iconify the host
+// window (ICCCM 4.1.4), and mapping it again de-iconifies it. Without a window manager an iconify
+// changes nothing on the screen.
+void X11Window::State::Iconify(bool iconic)
+{
+    Iconic = iconic;
+    if (iconic) {
+        XIconifyWindow(Connection, Handle, DefaultScreen(Connection));
+    } else {
+        Map();
+        Dirty = true;
+    }
 }
 
 void X11Window::State::Retitle(const std::string& title)
@@ -142,19 +173,22 @@ void X11Window::Follow(const WindowLook& look)
         XResizeWindow(S->Connection, S->Handle, Side(look.ClientWidth), Side(look.ClientHeight));
     if (look.Visible != S->Mapped) {
         if (look.Visible)
-            XMapWindow(S->Connection, S->Handle);
+            S->Map();
         else
-            XUnmapWindow(S->Connection, S->Handle);
+            S->Unmap();
         S->Mapped = look.Visible;
         S->Dirty = true;
     }
+    // Only the program's own change: after the user's iconify the program follows a little later.
+    if (look.Visible && look.Minimized != S->Look.Minimized && look.Minimized != S->Iconic)
+        S->Iconify(look.Minimized);
     S->Look = look;
     XFlush(S->Connection);
 }
 
 void X11Window::Show(const WindowImage& image, bool changed)
 {
-    if (!S->Handle || S->Gone || DestroyedByOthers(S->Handle) || !S->Mapped || !(changed || S->Dirty))
+    if (!S->Handle || S->Gone || DestroyedByOthers(S->Handle) || !S->Mapped || S->Iconic || !(changed || S->Dirty))
         return;
     HostPixels pixels = S->Surface->Pixels(S->Width, S->Height);
     Stretch(image, pixels, S->Format);
@@ -184,6 +218,7 @@ void X11Window::Take()
         XNextEvent(S->Connection, &event);
         S->Receive(event);
     }
+    S->Settle();
 }
 
 } // namespace Sim

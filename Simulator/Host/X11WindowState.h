@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace Sim {
 
@@ -19,6 +20,7 @@ struct X11Window::State {
     Atom DeleteWindow = 0;
     Atom NetWmName = 0;
     Atom Utf8String = 0;
+    Atom WmState = 0;
     WindowInput Input;
 
     ::Window Handle = 0;  // 0 until the program first shows its window
@@ -29,18 +31,30 @@ struct X11Window::State {
     bool Mapped = false;
     bool Gone = false;          // someone else destroyed the window
     bool Dirty = false;         // the window needs the image again, even if it has not changed
+    bool Iconic = false;        // iconified, as far as the window knows
+    bool Managed = false;       // a window manager keeps WM_STATE, which then says whether it is iconic
+    bool Viewable = false;      // mapped, once the requests sent and the notifications taken are done
+    int OwnMaps = 0;            // maps and unmaps asked for here whose notifications are still to come
+    int OwnUnmaps = 0;
+    std::optional<bool> Iconified;  // what the events of one take say about iconic, when they do
     std::array<bool, size_t(ScriptKey::Escape) + 1> Held{};  // the keys that are down
 
     void Create(const WindowLook& look);
+    void Map();
+    void Unmap();
+    void Iconify(bool iconic);
     void Retitle(const std::string& title);
 
-    // In X11Input.cpp: one event from the server.
+    // In X11Input.cpp: one event from the server, and what a whole take of them said.
     void Receive(const XEvent& event);
+    void Settle();
 
 private:
     void Key(XKeyEvent event, bool down);
     void Resized(uint32_t width, uint32_t height);
     void ReleaseHeldKeys();
+    void MappedByOthers(bool mapped);
+    void StateChanged();
 };
 
 } // namespace Sim

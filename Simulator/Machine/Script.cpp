@@ -28,6 +28,8 @@ constexpr VerbSyntax Verbs[ScriptVerbCount] = {
     {ScriptVerb::Stall, "stall", 1, "stall MS (0 to 60000)"},
     {ScriptVerb::GpuStall, "gpu-stall", 1, "gpu-stall MS (0 to 60000)"},
     {ScriptVerb::RefusePresents, "refuse-presents", 1, "refuse-presents N (1 to 1000000)"},
+    {ScriptVerb::Minimize, "minimize", 0, "minimize"},
+    {ScriptVerb::Restore, "restore", 0, "restore"},
 };
 
 constexpr const char* KeyNames[] = {"Left", "Right", "Up", "Down", "Escape"};
@@ -98,6 +100,8 @@ bool ParseArguments(const std::vector<std::string_view>& args, ScriptEvent& even
     case ScriptVerb::Close:
     case ScriptVerb::Activate:
     case ScriptVerb::Deactivate:
+    case ScriptVerb::Minimize:
+    case ScriptVerb::Restore:
         return true;
     }
     if (v) {
@@ -132,7 +136,7 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error)
         return false;
     }
     error = "'" + std::string(text) + "': unknown command; accepted: key, close, resize, move, activate, "
-            "deactivate, post-quit, refresh, stall, gpu-stall, refuse-presents";
+            "deactivate, post-quit, refresh, stall, gpu-stall, refuse-presents, minimize, restore";
     return false;
 }
 

@@ -23,8 +23,10 @@ enum class ScriptVerb : uint8_t {
     Stall,           // stall MS: the next platform call returns MS later
     GpuStall,        // gpu-stall MS: the next GPU submission takes MS longer
     RefusePresents,  // refuse-presents N: the next N presents are refused
+    Minimize,        // minimize: the caption's minimize button
+    Restore,         // restore: the taskbar button of the minimized window
 };
-constexpr int ScriptVerbCount = 11;
+constexpr int ScriptVerbCount = 13;
 
 const char* ScriptVerbName(ScriptVerb verb);
 

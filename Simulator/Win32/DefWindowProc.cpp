@@ -11,8 +11,26 @@ void ReportPosition(Win32::System& system, Win32::Window& window, const WINDOWPO
     if (!(position.flags & SWP_NOCLIENTMOVE))
         system.Windows.Send(window, WM_MOVE, 0, MAKELPARAM(window.Client.left, window.Client.top));
     if (!(position.flags & SWP_NOCLIENTSIZE) && system.Windows.Find(window.Handle))
-        system.Windows.Send(window, WM_SIZE, window.Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                            MAKELPARAM(window.ClientWidth(), window.ClientHeight()));
+        system.Windows.Send(window, WM_SIZE, window.SizeType(), MAKELPARAM(window.ClientWidth(), window.ClientHeight()));
+}
+
+// The window menu's commands, the caption's buttons and the taskbar's: close, minimize, restore.
+void SystemCommand(Win32::System& system, Win32::Window& window, WPARAM command)
+{
+    switch (command) {
+    case SC_CLOSE:
+        system.Windows.Send(window, WM_CLOSE, 0, 0);
+        break;
+    case SC_MINIMIZE:
+        if (window.Visible)
+            Win32::Minimize(system, window);
+        break;
+    case SC_RESTORE:
+        Win32::Restore(system, window, true);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -30,8 +48,10 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_NCACTIVATE:
         return TRUE;
     case WM_NCCALCSIZE: {
+        // A minimized window's client area is empty, at its top-left corner.
         RECT* rect = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
-        *rect = Win32::ClientInside(*rect, system.Windows.FrameOf(*found));
+        *rect = found->Minimized ? RECT{rect->left, rect->top, rect->left, rect->top}
+                                 : Win32::ClientInside(*rect, system.Windows.FrameOf(*found));
         return 0;
     }
     case WM_WINDOWPOSCHANGING:
@@ -44,15 +64,17 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
         ReportPosition(system, *found, *reinterpret_cast<WINDOWPOS*>(lParam));
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE)
+        // A window activated while minimized does not take the keyboard focus.
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0)
             Win32::SetFocusTo(system, found);
         return 0;
+    case WM_QUERYOPEN:
+        return TRUE;
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            system.Windows.Send(*found, WM_CLOSE, 0, 0);
+        SystemCommand(system, *found, wParam & 0xFFF0);
         return 0;
     case WM_PAINT:
         system.Threads.Current().Queue.Painted(window);

@@ -1,5 +1,5 @@
-// Showing and hiding a window. Showing activates the window unless the command says otherwise, and
-// the first show sends WM_SIZE and WM_MOVE itself.
+// Showing, hiding and minimizing a window. Showing activates the window unless the command says
+// otherwise, and the first show sends WM_SIZE and WM_MOVE itself.
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Win32/WindowOperations.h"
 
@@ -41,8 +41,7 @@ void Show(Win32::System& system, Win32::Window& window, bool activate)
     system.Windows.Send(window, WM_WINDOWPOSCHANGED, 0, Parameter(&changed));
     if (!window.EverShown) {
         window.EverShown = true;
-        system.Windows.Send(window, WM_SIZE, window.Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                            MAKELPARAM(window.ClientWidth(), window.ClientHeight()));
+        system.Windows.Send(window, WM_SIZE, window.SizeType(), MAKELPARAM(window.ClientWidth(), window.ClientHeight()));
         system.Windows.Send(window, WM_MOVE, 0, MAKELPARAM(window.Client.left, window.Client.top));
     }
     system.Threads.Current().Queue.NeedsPaint(window.Handle);
@@ -58,28 +57,45 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand)
         return FALSE;
     bool wasVisible = found->Visible;
     bool activate = true;
+    bool restore = false;  // a minimized window goes back to where it was
     switch (showCommand) {
     case SW_HIDE:
         Win32::Hide(system, *found);
         return wasVisible;
+    case SW_MINIMIZE:
+        if (!wasVisible)
+            Sim::Unsupported("ShowWindow", "minimizing a hidden window");
+        Win32::Minimize(system, *found);
+        return TRUE;
     case SW_SHOWNORMAL:
-    case SW_SHOW:
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
+        restore = true;
+        break;
+    case SW_SHOW:
+        break;
+    case SW_SHOWNOACTIVATE:
+        restore = true;
+        activate = false;
         break;
     case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE:
         activate = false;
         break;
     case SW_SHOWMAXIMIZED:
+        if (found->Minimized)
+            Sim::Unsupported("ShowWindow", "maximizing a minimized window");
         if (!found->Maximized)
             Maximize(system, *found);
         break;
     default:
         Sim::Unsupported("ShowWindow", "show command " + std::to_string(showCommand));
     }
+    if (!wasVisible && found->Minimized)
+        Sim::Unsupported("ShowWindow", "showing a hidden minimized window");
     if (wasVisible) {
-        if (activate)
+        if (restore)
+            Win32::Restore(system, *found, activate);
+        else if (activate)
             Win32::Activate(system, *found);
         return TRUE;
     }

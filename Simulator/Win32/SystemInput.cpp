@@ -28,11 +28,33 @@ void SendToMainWindow(System& system, std::function<void(Window&)> action)
     });
 }
 
+// What the caption's buttons and the taskbar do: a WM_SYSCOMMAND through the window procedure.
+void SystemCommand(System& system, Window& window, WPARAM command)
+{
+    system.Windows.Send(window, WM_SYSCOMMAND, command, 0);
+}
+
+// A minimized window cannot be sized or moved by the user; the change goes to the rectangle it is
+// restored to, so that it comes back with it.
 void Resize(System& system, Window& window, int clientWidth, int clientHeight)
 {
     Borders borders = system.Windows.FrameOf(window);
-    Reposition(system, window, 0, 0, clientWidth + borders.Left + borders.Right,
-               clientHeight + borders.Top + borders.Bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int width = clientWidth + borders.Left + borders.Right;
+    int height = clientHeight + borders.Top + borders.Bottom;
+    RECT& normal = window.Normal;
+    if (window.Minimized)
+        normal = RECT{normal.left, normal.top, normal.left + width, normal.top + height};
+    else
+        Reposition(system, window, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Move(System& system, Window& window, int x, int y)
+{
+    RECT& normal = window.Normal;
+    if (window.Minimized)
+        normal = RECT{x, y, x + normal.right - normal.left, y + normal.bottom - normal.top};
+    else
+        Reposition(system, window, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace
@@ -69,15 +91,19 @@ void HandleSystemInput(System& system)
         SendToMainWindow(system, [&system, event](Window& window) { Resize(system, window, event.X, event.Y); });
     });
     machine.Handle(Sim::ScriptVerb::Move, [&system](const Sim::ScriptEvent& event) {
-        SendToMainWindow(system, [&system, event](Window& window) {
-            Reposition(system, window, event.X, event.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        });
+        SendToMainWindow(system, [&system, event](Window& window) { Move(system, window, event.X, event.Y); });
     });
     machine.Handle(Sim::ScriptVerb::Activate, [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window& window) { Activate(system, window); });
     });
     machine.Handle(Sim::ScriptVerb::Deactivate, [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window&) { DeactivateProgram(system); });
+    });
+    machine.Handle(Sim::ScriptVerb::Minimize, [&system](const Sim::ScriptEvent&) {
+        SendToMainWindow(system, [&system](Window& window) { SystemCommand(system, window, SC_MINIMIZE); });
+    });
+    machine.Handle(Sim::ScriptVerb::Restore, [&system](const Sim::ScriptEvent&) {
+        SendToMainWindow(system, [&system](Window& window) { SystemCommand(system, window, SC_RESTORE); });
     });
     machine.Handle(Sim::ScriptVerb::PostQuit, [&system](const Sim::ScriptEvent& event) {
         MainThread(system).Queue.PostQuit(event.X);

@@ -1,5 +1,5 @@
-// What reaches the program from outside: the keyboard, the close box, the user moving, sizing and
-// switching windows, a WM_QUIT from elsewhere, and a busy CPU. The machine's script and its end of
+// What reaches the program from outside: the keyboard, the close box, the user moving, sizing,
+// minimizing, restoring and switching windows, a WM_QUIT from elsewhere, and a busy CPU. The machine's script and its end of
 // run drive these; keyboard messages are posted, the rest is sent to the thread and delivered when
 // it next takes sent messages.
 #pragma once

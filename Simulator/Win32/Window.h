@@ -27,12 +27,16 @@ struct Window {
     bool Visible = false;
     bool EverShown = false;
     bool Maximized = false;
+    bool Minimized = false;  // iconic: at the iconic position, with an empty client area
     bool Destroying = false;
+    RECT Normal{};           // while minimized: the rectangle that restoring puts back
 
     LONG Width() const { return Rect.right - Rect.left; }
     LONG Height() const { return Rect.bottom - Rect.top; }
     LONG ClientWidth() const { return Client.right - Client.left; }
     LONG ClientHeight() const { return Client.bottom - Client.top; }
+    // The size type that WM_SIZE reports for the window's state.
+    WPARAM SizeType() const { return Minimized ? SIZE_MINIMIZED : Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED; }
 };
 
 } // namespace Win32

@@ -77,7 +77,7 @@ Window* WindowManager::MainWindow() const
 Window* WindowManager::Successor(const Window& leaving) const
 {
     for (const auto& [handle, window] : Live)
-        if (window != &leaving && window->Visible && !window->Destroying && window->Thread == leaving.Thread)
+        if (window != &leaving && window->Visible && !window->Minimized && !window->Destroying && window->Thread == leaving.Thread)
             return window;
     return nullptr;
 }

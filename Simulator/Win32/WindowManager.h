@@ -50,7 +50,8 @@ public:
     // The program's main window: the first top-level window that still exists, or null.
     Window* MainWindow() const;
     // The window that takes the activation when `leaving` is hidden or destroyed while active: a
-    // visible window of the same thread (the first made, since there is no z-order), or null.
+    // visible window of the same thread that is not minimized (the first made, since there is no
+    // z-order), or null.
     Window* Successor(const Window& leaving) const;
 
     // Calls the window's procedure directly, as SendMessage does on the window's own thread.

@@ -8,14 +8,15 @@ namespace {
 
 constexpr UINT HideFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW;
 
-bool Alive(System& system, const Window& window)
-{
-    return system.Windows.Find(window.Handle) == &window;
-}
-
 LPARAM Parameter(void* pointer)
 {
     return reinterpret_cast<LPARAM>(pointer);
+}
+
+// WM_ACTIVATE's wParam: the state, and in the high word whether the window is minimized.
+WPARAM ActivateState(WORD state, const Window& window)
+{
+    return MAKEWPARAM(state, window.Minimized ? 1 : 0);
 }
 
 // The frame's repainting after a change of size.
@@ -27,6 +28,11 @@ void PaintFrame(System& system, Window& window)
 }
 
 } // namespace
+
+bool Alive(System& system, const Window& window)
+{
+    return system.Windows.Find(window.Handle) == &window;
+}
 
 Window* FindOwnWindow(System& system, HWND handle, const char* call)
 {
@@ -48,7 +54,7 @@ void Reposition(System& system, Window& window, int x, int y, int width, int hei
         return;
     RECT old = window.Rect;
     RECT oldClient = window.Client;
-    UINT done = changing.flags;
+    UINT done = (changing.flags | SWP_NOZORDER) & ~UINT(SWP_SHOWWINDOW);
     int left = (done & SWP_NOMOVE) ? old.left : changing.x;
     int top = (done & SWP_NOMOVE) ? old.top : changing.y;
     int newWidth = (done & SWP_NOSIZE) ? window.Width() : changing.cx;
@@ -69,7 +75,7 @@ void Reposition(System& system, Window& window, int x, int y, int width, int hei
     window.Rect = rect;
     if (!window.Visible)
         done |= SWP_NOREDRAW;
-    else if (!(done & (SWP_NOSIZE | SWP_NOREDRAW)))
+    else if (!window.Minimized && !(done & (SWP_NOSIZE | SWP_NOREDRAW)))
         PaintFrame(system, window);
     if (!Alive(system, window))
         return;
@@ -105,7 +111,7 @@ void Activate(System& system, Window& window)
     bool programWasActive = system.Windows.Foreground != nullptr;
     if (Window* old = system.Windows.Find(previous)) {
         system.Windows.Send(*old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(window.Handle));
-        system.Windows.Send(*old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window.Handle));
+        system.Windows.Send(*old, WM_ACTIVATE, ActivateState(WA_INACTIVE, *old), reinterpret_cast<LPARAM>(window.Handle));
     }
     if (!Alive(system, window))
         return;
@@ -114,7 +120,7 @@ void Activate(System& system, Window& window)
     if (!programWasActive)
         system.Windows.Send(window, WM_ACTIVATEAPP, TRUE, 0);
     system.Windows.Send(window, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(previous));
-    system.Windows.Send(window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+    system.Windows.Send(window, WM_ACTIVATE, ActivateState(WA_ACTIVE, window), reinterpret_cast<LPARAM>(previous));
 }
 
 void DeactivateProgram(System& system)
@@ -126,9 +132,19 @@ void DeactivateProgram(System& system)
     if (!active)
         return;
     system.Windows.Send(*active, WM_NCACTIVATE, FALSE, 0);
-    system.Windows.Send(*active, WM_ACTIVATE, WA_INACTIVE, 0);
+    system.Windows.Send(*active, WM_ACTIVATE, ActivateState(WA_INACTIVE, *active), 0);
     system.Windows.Send(*active, WM_ACTIVATEAPP, FALSE, 0);
     SetFocusTo(system, nullptr);
+}
+
+void HandOnActivation(System& system, Window& window)
+{
+    if (system.Threads.Current().Active != window.Handle)
+        return;
+    if (Window* successor = system.Windows.Successor(window))
+        Activate(system, *successor);
+    else
+        DeactivateProgram(system);
 }
 
 void Hide(System& system, Window& window)
@@ -143,12 +159,7 @@ void Hide(System& system, Window& window)
                           HideFlags | SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE};
         system.Windows.Send(window, WM_WINDOWPOSCHANGED, 0, Parameter(&changed));
     }
-    if (system.Threads.Current().Active != window.Handle)
-        return;
-    if (Window* successor = system.Windows.Successor(window))
-        Activate(system, *successor);
-    else
-        DeactivateProgram(system);
+    HandOnActivation(system, window);
 }
 
 void Destroy(System& system, Window& window)

@@ -140,6 +140,7 @@ typedef struct _SECURITY_ATTRIBUTES {
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 #define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEINTATOM(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
 
 // ---- Results and last-error codes ----------------------------------------------------------------
@@ -278,6 +279,7 @@ typedef struct tagMSG {
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
+#define WS_MINIMIZE 0x20000000L
 #define WS_VISIBLE 0x10000000L
 #define WS_CLIPSIBLINGS 0x04000000L
 #define WS_CAPTION 0x00C00000L
@@ -318,6 +320,7 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyl
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
 BOOL WINAPI ShowWindow(HWND window, int showCommand);
+BOOL WINAPI IsIconic(HWND window);
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 
 // SetWindowPos flags; the last two are reported in WM_WINDOWPOSCHANGED only.
@@ -367,6 +370,7 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
+#define WM_QUERYOPEN 0x0013
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C
@@ -394,8 +398,11 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
 #define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
 #define SIZE_MAXIMIZED 2
+#define SC_MINIMIZE 0xF020
 #define SC_CLOSE 0xF060
+#define SC_RESTORE 0xF120
 
 // Queue status bits, wake masks and peek filters.
 #define QS_KEY 0x0001

@@ -8,6 +8,7 @@
 namespace Conformance {
 
 const std::vector<Case>& WindowCases();
+const std::vector<Case>& MinimizeCases();
 const std::vector<Case>& QueueCases();
 const std::vector<Case>& WaitCases();
 

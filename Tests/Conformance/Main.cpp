@@ -16,7 +16,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     StartEngineClock();
     Settle();
     int failures = 0;
-    for (const std::vector<Case>* group : {&WindowCases(), &QueueCases(), &WaitCases()}) {
+    for (const std::vector<Case>* group : {&WindowCases(), &MinimizeCases(), &QueueCases(), &WaitCases()}) {
         for (const Case& one : *group) {
             Checker checker;
             one.Run(checker);

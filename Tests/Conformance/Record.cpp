@@ -81,7 +81,8 @@ std::string Details(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOVE:
         return Format("client=%lld,%lld", static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     case WM_ACTIVATE:
-        return Format("state=%lld ", LOWORD(wParam)) + Other(static_cast<WPARAM>(lParam));
+        return Format("state=%lld minimized=%lld ", LOWORD(wParam), HIWORD(wParam)) +
+               Other(static_cast<WPARAM>(lParam));
     case WM_NCACTIVATE:
     case WM_ACTIVATEAPP:
         return Format("active=%lld", wParam ? 1 : 0);
@@ -95,6 +96,8 @@ std::string Details(UINT message, WPARAM wParam, LPARAM lParam)
         return Format("key=0x%llx", wParam);
     case WM_QUIT:
         return Format("code=%lld", static_cast<int>(wParam));
+    case WM_SYSCOMMAND:
+        return Format("command=0x%llx", wParam & 0xFFF0);
     default:
         if (message >= WM_USER && message < WM_USER + 0x100)
             return Format("wParam=%lld lParam=%lld", wParam, lParam);
@@ -179,12 +182,14 @@ std::string MessageName(UINT message)
         {0x0001, "WM_CREATE"},        {0x0002, "WM_DESTROY"},           {0x0003, "WM_MOVE"},
         {0x0005, "WM_SIZE"},          {0x0006, "WM_ACTIVATE"},          {0x0007, "WM_SETFOCUS"},
         {0x0008, "WM_KILLFOCUS"},     {0x000F, "WM_PAINT"},             {0x0010, "WM_CLOSE"},
-        {0x0012, "WM_QUIT"},          {0x0014, "WM_ERASEBKGND"},        {0x0018, "WM_SHOWWINDOW"},
+        {0x0012, "WM_QUIT"},          {0x0013, "WM_QUERYOPEN"},         {0x0014, "WM_ERASEBKGND"},
+        {0x0018, "WM_SHOWWINDOW"},
         {0x001C, "WM_ACTIVATEAPP"},   {0x0020, "WM_SETCURSOR"},         {0x0024, "WM_GETMINMAXINFO"},
         {0x0046, "WM_WINDOWPOSCHANGING"}, {0x0047, "WM_WINDOWPOSCHANGED"}, {0x007F, "WM_GETICON"},
         {0x0081, "WM_NCCREATE"},      {0x0082, "WM_NCDESTROY"},         {0x0083, "WM_NCCALCSIZE"},
         {0x0084, "WM_NCHITTEST"},     {0x0085, "WM_NCPAINT"},           {0x0086, "WM_NCACTIVATE"},
         {0x0100, "WM_KEYDOWN"},       {0x0101, "WM_KEYUP"},             {0x0102, "WM_CHAR"},
+        {0x0112, "WM_SYSCOMMAND"},
         {0x0200, "WM_MOUSEMOVE"},     {0x0219, "WM_DEVICECHANGE"},      {0x0281, "WM_IME_SETCONTEXT"},    {0x0282, "WM_IME_NOTIFY"},
         {0x0285, "WM_IME_SELECT"},    {0x030F, "WM_QUERYNEWPALETTE"},
     };

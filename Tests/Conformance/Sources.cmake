@@ -3,6 +3,7 @@
 set(ConformanceSources
     ${CMAKE_SOURCE_DIR}/Tests/Conformance/Harness.cpp
     ${CMAKE_SOURCE_DIR}/Tests/Conformance/Main.cpp
+    ${CMAKE_SOURCE_DIR}/Tests/Conformance/MinimizeCases.cpp
     ${CMAKE_SOURCE_DIR}/Tests/Conformance/QueueCases.cpp
     ${CMAKE_SOURCE_DIR}/Tests/Conformance/Record.cpp
     ${CMAKE_SOURCE_DIR}/Tests/Conformance/Sequence.cpp

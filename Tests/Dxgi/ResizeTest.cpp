@@ -91,3 +91,28 @@ TEST_F(ResizeTest, AReleasedBufferIsHandedOutAgainByGetBuffer)
 }
 
 } // namespace
+
+// A minimized window's client area is empty: ResizeBuffers to it succeeds with 8 x 8 buffers, and
+// presents go on as before, accepted (a flip-model swap chain never reports DXGI_STATUS_OCCLUDED)
+// and shown at the next vblanks, each releasing the waitable object. Restored, the window's size
+// comes back with the next resize.
+TEST_F(ResizeTest, AMinimizedWindowGetsTheSmallestBuffersAndItsPresentsGoOn)
+{
+    Start();
+    ShowWindow(Window, SW_SHOWNORMAL);
+    ShowWindow(Window, SW_MINIMIZE);
+    ASSERT_EQ(Resize(), S_OK);
+    EXPECT_EQ(BufferDesc().Width, 8u);
+    EXPECT_EQ(BufferDesc().Height, 8u);
+    for (uint32_t present = 1; present <= 3; ++present) {
+        ASSERT_TRUE(Ready(100)) << "present " << present;
+        ASSERT_EQ(Present(), S_OK);
+        RunToNextRefresh();
+        EXPECT_TRUE(PresentNumber(present).ShownAt) << "present " << present;
+    }
+    EXPECT_EQ(Session->Display().Screen.Image().Width, 8u);
+    ShowWindow(Window, SW_RESTORE);
+    ASSERT_EQ(Resize(), S_OK);
+    EXPECT_EQ(BufferDesc().Width, 512u);
+    EXPECT_EQ(BufferDesc().Height, 512u);
+}

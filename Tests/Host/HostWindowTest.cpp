@@ -215,6 +215,44 @@ TEST_P(HostWindowTest, DestroyingTheWindowFromOutsideClosesTheProgramsWindow)
     EXPECT_TRUE(RunUntil([this] { return !IsWindow(Window); }));
 }
 
+// A window manager iconifies a window by unmapping it and de-iconifies it by mapping it again;
+// there is none here, so the test does what it would: the program's window is minimized, its client
+// area empty, and restored with its size.
+TEST_P(HostWindowTest, IconifyingTheWindowMinimizesTheProgramsWindow)
+{
+    Tool("xdotool windowunmap --sync " + Id);
+    EXPECT_TRUE(RunUntil([this] { return IsIconic(Window) != FALSE; }));
+    RECT client{};
+    GetClientRect(Window, &client);
+    EXPECT_EQ(client.right, 0);
+    EXPECT_EQ(client.bottom, 0);
+    Tool("xdotool windowmap --sync " + Id);
+    EXPECT_TRUE(RunUntil([this] { return IsIconic(Window) == FALSE; }));
+    GetClientRect(Window, &client);
+    EXPECT_EQ(client.right, 128);
+    EXPECT_EQ(client.bottom, 96);
+}
+
+// The program minimizing its own window asks for an iconify, which without a window manager
+// changes nothing: the host window keeps its size (not the minimized window's empty client area),
+// and no restore comes back from it.
+TEST_P(HostWindowTest, MinimizingTheProgramsWindowKeepsTheWindowsSize)
+{
+    // The host window follows the program's at every refresh.
+    auto runAWhile = [this] {
+        size_t seen = Run->Trace().Refreshes().size();
+        EXPECT_TRUE(RunUntil([this, seen] { return Run->Trace().Refreshes().size() >= seen + 2; }));
+    };
+    ShowWindow(Window, SW_MINIMIZE);
+    runAWhile();
+    EXPECT_TRUE(IsIconic(Window));
+    EXPECT_NE(Tool("xdotool getwindowgeometry " + Id).find("Geometry: 128x96"), std::string::npos);
+    ShowWindow(Window, SW_RESTORE);
+    runAWhile();
+    Tool("xdotool windowunmap --sync " + Id);
+    EXPECT_TRUE(RunUntil([this] { return IsIconic(Window) != FALSE; })) << "the next unmap is the user's";
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, HostWindowTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "SharedMemory" : "NoSharedMemory";

@@ -44,10 +44,13 @@ TEST(ScriptTest, ReadsEventsWithTheirTimesAndArguments)
 TEST(ScriptTest, EventsKeepTheOrderTheyAreWrittenIn)
 {
     // The machine sorts them by time; the parser keeps what it read.
-    std::vector<ScriptEvent> events = ParseGood("2s activate; 1s deactivate");
-    ASSERT_EQ(events.size(), 2u);
+    std::vector<ScriptEvent> events = ParseGood("2s activate; 1s deactivate; 4s minimize; 3s restore");
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].Verb, ScriptVerb::Activate);
     EXPECT_EQ(events[1].Verb, ScriptVerb::Deactivate);
+    EXPECT_EQ(events[2].Verb, ScriptVerb::Minimize);
+    EXPECT_EQ(events[3].Verb, ScriptVerb::Restore);
+    EXPECT_EQ(events[3].At, 30'000'000);
 }
 
 struct BadEvent {
@@ -84,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BadEventTest, testing::Values(
     BadEvent{"1s refresh 0", "refresh HZ"},
     BadEvent{"1s stall 60001", "stall MS"},
     BadEvent{"1s gpu-stall -1", "gpu-stall MS"},
-    BadEvent{"1s refuse-presents 0", "refuse-presents N"}),
+    BadEvent{"1s refuse-presents 0", "refuse-presents N"},
+    BadEvent{"1s minimize 2", "accepted is TIME minimize"},
+    BadEvent{"1s restore now", "accepted is TIME restore"},
+    BadEvent{"1s maximize", "refuse-presents, minimize, restore"}),
     [](const testing::TestParamInfo<BadEvent>& info) { return "Event" + std::to_string(info.index); });
 
 } // namespace

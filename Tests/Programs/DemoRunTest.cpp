@@ -76,6 +76,29 @@ TEST_P(EveryProgram, MovesOneUnitWhileRightIsHeldForASecond)
     EXPECT_NEAR(moved, 1.0f, program.Step() * 1.01f);
 }
 
+// Minimized twice and restored twice, as a user does with the caption's button and the taskbar:
+// each change resizes the swap chain (whose closing present draws nothing), no validation rule is
+// broken (the run ends with 0), and from half a second after each restore every refresh shows a
+// newly drawn frame.
+TEST_P(EveryProgram, ComesBackFromBeingMinimizedTwice)
+{
+    TraceFiles trace = RunTraced(GetParam().Name, "1s minimize; 1.6s restore; 2.4s minimize; 3s restore", "4.5s");
+    for (double at : {1.0, 1.6, 2.4, 3.0}) {
+        bool resized = std::any_of(trace.Refreshes.begin(), trace.Refreshes.end(), [at](const RefreshRow& refresh) {
+            return refresh.Time > at && refresh.Time < at + 0.25 && refresh.New && !refresh.ItemX;
+        });
+        EXPECT_TRUE(resized) << "no resize reached the screen after " << at << " s";
+    }
+    size_t checked = 0;
+    for (const RefreshRow& refresh : trace.Refreshes) {
+        if ((refresh.Time < 2.1 || refresh.Time >= 2.4) && refresh.Time < 3.5)
+            continue;
+        ++checked;
+        EXPECT_TRUE(refresh.New && refresh.ItemX) << "refresh at " << refresh.Time << " s shows no new frame";
+    }
+    EXPECT_GT(checked, 60u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(Programs));
 
 class RawPrograms : public testing::TestWithParam<Program> {};
