@@ -17,6 +17,7 @@ HRESULT STDMETHODCALLTYPE CommandAllocator::Reset()
         Violation(Rule::AllocatorResetExecuting, std::string(Call) + " on " + Name() + ", whose commands the GPU " +
                                                      "is still executing (" + std::to_string(Executing) +
                                                      " executions not finished)");
+    ++Resets;
     return S_OK;
 }
 

@@ -45,12 +45,18 @@ HRESULT STDMETHODCALLTYPE CommandList::Reset(ID3D12CommandAllocator* pAllocator,
     if (IsRecording)
         Allocator->Recording = nullptr;
     Allocator = &allocator;
+    AllocatorResetsWhenReset = allocator.Resets;
     allocator.Recording = this;
     Commands = std::make_shared<CommandStream>();
     IsRecording = true;
     Bound = GraphicsState{};
     Bound.Pipeline = initial;
     return S_OK;
+}
+
+bool CommandList::CommandsFreed() const
+{
+    return Allocator && Allocator->Resets != AllocatorResetsWhenReset;
 }
 
 bool CommandList::Recordable(const char* call)

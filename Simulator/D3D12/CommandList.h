@@ -31,6 +31,8 @@ public:
     // (null before the first Reset).
     std::shared_ptr<const CommandStream> Stream() const { return Commands; }
     CommandAllocator* RecordedIn() const { return Allocator; }
+    // Whether the allocator was reset after this list's recording began, freeing its commands.
+    bool CommandsFreed() const;
     bool Recording() const { return IsRecording; }
 
     // Every recording method of the list ends here.
@@ -81,6 +83,7 @@ private:
 
     GraphicsState Bound;
     CommandAllocator* Allocator = nullptr;
+    uint64_t AllocatorResetsWhenReset = 0;
     std::shared_ptr<CommandStream> Commands;
     bool IsRecording = false;
 };

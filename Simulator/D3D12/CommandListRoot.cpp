@@ -94,7 +94,7 @@ void STDMETHODCALLTYPE CommandList::SetGraphicsRootDescriptorTable(UINT RootPara
                                                     " descriptors from descriptor " + std::to_string(place->Index) +
                                                     " reaches past the end of " + place->Heap->Name() + " (" +
                                                     std::to_string(place->Heap->Desc.NumDescriptors) + " descriptors)");
-    *argument = RootArgument{RootArgument::Kind::Table, place->Heap, place->Index, nullptr, 0};
+    *argument = RootArgument{RootArgument::Kind::Table, place->Heap, place->Index, nullptr, 0, place->Heap->Writes()};
 }
 
 // How many bytes the shaders read from the view is known at the draw, which checks it.

@@ -39,6 +39,12 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
                                              ", which is still recording: it was never closed");
         return;
     }
+    if (list.CommandsFreed()) {
+        Violation(Rule::ExecuteFreedList, std::string(call) + " on " + Name() + " with " + list.Name() + ", whose " +
+                                              list.RecordedIn()->Name() + " was reset after the list was recorded "
+                                              "in it: the list's commands are gone");
+        return;
+    }
     if (list.Type != Type) {
         Violation(Rule::ExecuteWrongQueue, std::string(call) + " on " + Name() + ", a " + ListTypeName(Type) +
                                                " queue, with " + list.Name() + ", a " + ListTypeName(list.Type) +
@@ -50,11 +56,43 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
     SubmissionContext context{*this, list, states, *notes};
     for (const std::unique_ptr<Command>& command : *list.Stream())
         command->Submit(context);
+    CheckOrder(call, list, states);
     states.Decay();
     if (CommandAllocator* allocator = list.RecordedIn())
         ++allocator->Executing;
     Push(Execution{list.Stream(), list.RecordedIn(), System::Current().TakeListDuration(Type), std::nullopt,
                    std::move(notes)});
+    ++SubmittedExecutions;
+}
+
+// Queues run side by side: the GPU orders two executions on different queues only when the later
+// one waits for a fence that the earlier one's queue raises after it, or when the earlier one is
+// done before the later one is submitted. A pending Wait on this queue is taken to order it.
+void CommandQueue::CheckOrder(const char* call, const CommandList& list, const StateTracker& states)
+{
+    bool waits = Waiting();
+    auto unordered = [&](const QueueUse& use) {
+        return use.Queue && use.Queue != this && !use.Queue->Finished(use.Execution) && !waits;
+    };
+    for (auto [used, writes] : states.Uses()) {
+        Resource& resource = *used;
+        const QueueUse* other = unordered(resource.LastWrite)          ? &resource.LastWrite
+                                : writes && unordered(resource.LastRead) ? &resource.LastRead
+                                                                         : nullptr;
+        if (other)
+            Violation(Rule::QueueRace, std::string(call) + " on " + Name() + " with " + list.Name() +
+                                           (writes ? ", which writes " : ", which reads ") + resource.Name() +
+                                           ", while work on " + other->Queue->Name() + " that " +
+                                           (other == &resource.LastWrite ? "writes" : "reads") +
+                                           " it is not finished and no fence orders the two");
+        (writes ? resource.LastWrite : resource.LastRead) = QueueUse{this, SubmittedExecutions};
+    }
+}
+
+bool CommandQueue::Waiting() const
+{
+    return std::any_of(Items.begin(), Items.end(),
+                       [](const Item& item) { return std::holds_alternative<FenceWait>(item.What); });
 }
 
 HRESULT STDMETHODCALLTYPE CommandQueue::Signal(ID3D12Fence* pFence, UINT64 Value)
@@ -142,6 +180,7 @@ void CommandQueue::Finish()
         command->Execute(context);
     if (execution.Allocator)
         --execution.Allocator->Executing;
+    ++FinishedExecutions;
     Advance();
 }
 

@@ -43,6 +43,9 @@ public:
     Device& Owner;
     const D3D12_COMMAND_LIST_TYPE Type;
 
+    // Whether the GPU has finished this queue's execution number `execution` (from 0).
+    bool Finished(uint64_t execution) const { return execution < FinishedExecutions; }
+
 private:
     struct Execution {
         std::shared_ptr<const CommandStream> Stream;
@@ -76,10 +79,17 @@ private:
     bool Step(Item& item);
     // The execution at the front has used up its time.
     void Finish();
+    // Work on another queue that the list's uses must follow, and that nothing orders them after,
+    // breaks the rule queue-race; then the uses become the resources' last ones.
+    void CheckOrder(const char* call, const CommandList& list, const StateTracker& states);
+    // Whether a Wait submitted earlier still holds the queue back.
+    bool Waiting() const;
 
     std::deque<Item> Items;
     Sim::Ticks Clock = 0;  // the GPU time the queue has reached
     bool Advancing = false;
+    uint64_t SubmittedExecutions = 0;
+    uint64_t FinishedExecutions = 0;
 };
 
 } // namespace D3D12

@@ -13,9 +13,16 @@ DescriptorHeap::DescriptorHeap(std::string name, const D3D12_DESCRIPTOR_HEAP_DES
       Increment(DescriptorIncrement(desc.Type)),
       CpuStart(addresses.NextCpuStart()),
       GpuStart(addresses.NextGpuStart((desc.Flags & D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE) != 0)),
-      Descriptors(desc.NumDescriptors)
+      Views(desc.NumDescriptors),
+      LastWritten(desc.NumDescriptors)
 {
     addresses.Add(*this);
+}
+
+void DescriptorHeap::Write(UINT index, const Descriptor& descriptor)
+{
+    Views[index] = descriptor;
+    LastWritten[index] = ++WriteCount;
 }
 
 D3D12_CPU_DESCRIPTOR_HANDLE STDMETHODCALLTYPE DescriptorHeap::GetCPUDescriptorHandleForHeapStart()
@@ -52,7 +59,7 @@ Resource* RenderTargetAt(const char* call, D3D12_CPU_DESCRIPTOR_HANDLE handle)
     std::optional<DescriptorPlace> place = FindDescriptor(call, "reads", handle, D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
     if (!place)
         return nullptr;
-    auto* view = std::get_if<RenderTargetView>(&place->Heap->Descriptors[place->Index]);
+    auto* view = std::get_if<RenderTargetView>(&place->Heap->Descriptors()[place->Index]);
     if (!view) {
         Violation(Rule::DescriptorContent, std::string(call) + " reads descriptor " + std::to_string(place->Index) +
                                                " of " + place->Heap->Name() + ", which holds no render-target view");
@@ -64,7 +71,7 @@ Resource* RenderTargetAt(const char* call, D3D12_CPU_DESCRIPTOR_HANDLE handle)
 
 Resource* TextureAt(const char* call, const DescriptorHeap& heap, UINT index)
 {
-    auto* view = std::get_if<ShaderResourceView>(&heap.Descriptors[index]);
+    auto* view = std::get_if<ShaderResourceView>(&heap.Descriptors()[index]);
     if (!view) {
         Violation(Rule::DescriptorContent, std::string(call) + " reads descriptor " + std::to_string(index) + " of " +
                                                heap.Name() + ", which holds no shader-resource view");

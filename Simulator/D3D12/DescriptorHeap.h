@@ -45,7 +45,19 @@ public:
     const UINT Increment;    // bytes between two descriptors' handles
     const SIZE_T CpuStart;
     const UINT64 GpuStart;   // 0 unless shader-visible
-    std::vector<Descriptor> Descriptors;
+
+    // Every view the program writes goes through here, so that a table set before the write can
+    // tell that its descriptor changed since.
+    void Write(UINT index, const Descriptor& descriptor);
+    const std::vector<Descriptor>& Descriptors() const { return Views; }
+    // Writes to the heap so far, and the count at which each descriptor was last written (0: never).
+    uint64_t Writes() const { return WriteCount; }
+    uint64_t WrittenAt(UINT index) const { return LastWritten[index]; }
+
+private:
+    std::vector<Descriptor> Views;
+    std::vector<uint64_t> LastWritten;
+    uint64_t WriteCount = 0;
 };
 
 // The descriptor that a handle the program passed to `call` names in a live heap of `type`. When

@@ -144,7 +144,7 @@ void STDMETHODCALLTYPE Device::CreateRenderTargetView(ID3D12Resource* pResource,
                                                   ", which was not made to be a render target");
         return;
     }
-    place->Heap->Descriptors[place->Index] = RenderTargetView{&resource, resource.Desc.Format};
+    place->Heap->Write(place->Index, RenderTargetView{&resource, resource.Desc.Format});
 }
 
 } // namespace D3D12

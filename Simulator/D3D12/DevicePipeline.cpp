@@ -8,6 +8,7 @@
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/RootSignature.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/D3D12/Validation.h"
 
 namespace D3D12 {
 
@@ -15,9 +16,14 @@ namespace {
 
 constexpr const char* PipelineCall = "ID3D12Device::CreateGraphicsPipelineState";
 
-HRESULT Reject(void** out, const std::string& why)
+// Stages that do not link break a rule of their own name.
+HRESULT Reject(void** out, const std::string& why, bool linkage = false)
 {
-    Sim::Warn(std::string(PipelineCall) + " fails with E_INVALIDARG: " + why);
+    std::string message = std::string(PipelineCall) + " fails with E_INVALIDARG: " + why;
+    if (linkage)
+        Refusal(Rule::ShaderLinkage, message);
+    else
+        Sim::Warn(message);
     *out = nullptr;
     return Failed(PipelineCall, E_INVALIDARG, why);
 }
@@ -82,10 +88,11 @@ HRESULT STDMETHODCALLTYPE Device::CreateGraphicsPipelineState(const D3D12_GRAPHI
         problem = BindStage(layout, ps, pixel.Bindings);
     if (problem.empty())
         problem = FeedVertexInputs(PipelineCall, pDesc->InputLayout, vs, draw);
-    if (problem.empty())
-        problem = LinkStages(vs, ps, draw);
     if (!problem.empty())
         return Reject(ppPipelineState, problem);
+    problem = LinkStages(vs, ps, draw);
+    if (!problem.empty())
+        return Reject(ppPipelineState, problem, true);
     SetRasterizer(pDesc->RasterizerState, draw);
     return system.Objects.Create<PipelineState>("CreateGraphicsPipelineState", riid, ppPipelineState, signature,
                                                 std::move(vertex), std::move(pixel), std::move(draw));

@@ -157,7 +157,7 @@ void STDMETHODCALLTYPE Device::CreateShaderResourceView(ID3D12Resource* pResourc
     std::optional<DescriptorPlace> place =
         FindDescriptor(Call, "writes to", DestDescriptor, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
     if (place)
-        place->Heap->Descriptors[place->Index] = ShaderResourceView{&texture, texture.Desc.Format};
+        place->Heap->Write(place->Index, ShaderResourceView{&texture, texture.Desc.Format});
 }
 
 } // namespace D3D12

@@ -1,8 +1,8 @@
 // DrawIndexedInstanced: a draw records what it uses of the list's bound state, after checking that
 // the state is complete. Submitted, it needs its buffers, textures and target in their states;
-// executed, it passes the rasterizer's checks, leaves the running of the pipeline's shaders into
-// the target's bytes pending on the target, and, as the first draw into a back buffer since it
-// was last presented, gives the frame its item.
+// executed, it finds the root signature's promises kept, passes the rasterizer's checks, leaves
+// the running of the pipeline's shaders into the target's bytes pending on the target, and, as
+// the first draw into a back buffer since it was last presented, gives the frame its item.
 #include "Simulator/D3D12/CommandList.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
@@ -12,6 +12,7 @@
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
+#include "Simulator/D3D12/RootPromises.h"
 #include "Simulator/D3D12/RootSignature.h"
 #include "Simulator/D3D12/System.h"
 #include "Simulator/D3D12/Validation.h"
@@ -24,11 +25,19 @@ namespace {
 
 constexpr const char* DrawCall = "ID3D12GraphicsCommandList::DrawIndexedInstanced";
 
+// The bound arguments, with what the root signature's promises are checked against at execution.
+std::vector<RootArgument> RecordedArguments(const GraphicsState& bound)
+{
+    std::vector<RootArgument> arguments = bound.Arguments;
+    NoteStaticData(*bound.Pipeline, arguments);
+    return arguments;
+}
+
 class DrawCommand final : public Command {
 public:
     DrawCommand(const GraphicsState& bound, UINT indexCount, UINT startIndex, INT baseVertex)
         : Pipeline(*bound.Pipeline),
-          Arguments(bound.Arguments),
+          Arguments(RecordedArguments(bound)),
           Target(*bound.Target),
           Geometry{bound.Vertices.value_or(VertexBufferBinding{}),
                    *bound.Indices,
@@ -110,6 +119,7 @@ void DrawCommand::Execute(const ExecutionContext& context)
         readable = Reached(DrawCall, context, *input.Source) && readable;
     if (!writable || !readable)
         return;
+    CheckPromises(DrawCall, context, Pipeline, Arguments);
     auto work = std::make_unique<DrawWork>(DrawCall, context.Queue, Pipeline, inputs, Geometry);
     RunOnGpu(DrawCall, context.Queue, [&] { work->Check(Target); });
     Target.Defer(std::move(work));

@@ -20,7 +20,9 @@ class Resource;
 class RootSignature;
 
 // One root parameter's argument: a descriptor table's first descriptor, or a root constant-buffer
-// view's buffer and offset.
+// view's buffer and offset. What the root signature's promises are checked against travels with
+// it: the heap's count of writes when the table was set, and, filled in by a draw, the size and
+// digest of the constants that it reads and that are promised static.
 struct RootArgument {
     enum class Kind : uint8_t { Unset, Table, ConstantBuffer };
     Kind Set = Kind::Unset;
@@ -28,6 +30,9 @@ struct RootArgument {
     UINT FirstDescriptor = 0;
     Resource* Buffer = nullptr;
     UINT64 Offset = 0;
+    uint64_t HeapWritesWhenSet = 0;
+    UINT64 StaticBytes = 0;
+    uint64_t StaticDigest = 0;
 };
 
 struct VertexBufferBinding {

@@ -150,6 +150,12 @@ std::string FeedVertexInputs(const char* call, const D3D12_INPUT_LAYOUT_DESC& la
     return "";
 }
 
+// The two stages share one array of registers: the vertex shader writes its outputs into it and
+// the pixel shader reads its inputs from the same places, so each input must sit in the register
+// of the output of its semantic and read no component that the output leaves unwritten. A pixel
+// shader may leave off outputs at the end but not before an input it reads, since that moves the
+// inputs after it down. The subset has no value the rasterizer generates for the pixel shader on
+// its own, so every input, SV_Position as well, links to an output.
 std::string LinkStages(const Hlsl::Reflection& vertex, const Hlsl::Reflection& pixel, Gpu::DrawState& draw)
 {
     auto position = std::find_if(vertex.Outputs.begin(), vertex.Outputs.end(), [](const Hlsl::SignatureElement& e) {
@@ -161,14 +167,23 @@ std::string LinkStages(const Hlsl::Reflection& vertex, const Hlsl::Reflection& p
     draw.PositionOutput = position->Register;
     draw.PixelInputSource.assign(RegisterCount(pixel.Inputs), Gpu::FromPosition);
     for (const Hlsl::SignatureElement& input : pixel.Inputs) {
-        if (input.System == Hlsl::SystemValue::Position)
-            continue;
         auto source = std::find_if(vertex.Outputs.begin(), vertex.Outputs.end(), [&](const Hlsl::SignatureElement& e) {
             return SameSemantic(e.SemanticName, input.SemanticName) && e.SemanticIndex == input.SemanticIndex;
         });
         if (source == vertex.Outputs.end())
             return "the pixel shader's input " + SemanticText(input) + " is not written by the vertex shader";
-        draw.PixelInputSource[input.Register] = static_cast<int>(source->Register);
+        if (source->Register != input.Register)
+            return "the pixel shader reads " + SemanticText(input) + " from input register " +
+                   std::to_string(input.Register) + ", but the vertex shader writes it to output register " +
+                   std::to_string(source->Register) +
+                   ": the pixel shader's inputs must take the vertex shader's output registers in their order, "
+                   "leaving off outputs only at the end";
+        if (input.ComponentCount > source->ComponentCount)
+            return "the pixel shader reads " + std::to_string(input.ComponentCount) + " components of " +
+                   SemanticText(input) + ", of which the vertex shader writes " +
+                   std::to_string(source->ComponentCount);
+        if (input.System != Hlsl::SystemValue::Position)
+            draw.PixelInputSource[input.Register] = static_cast<int>(source->Register);
     }
     auto target = std::find_if(pixel.Outputs.begin(), pixel.Outputs.end(), [](const Hlsl::SignatureElement& e) {
         return e.System == Hlsl::SystemValue::Target && e.SemanticIndex == 0;

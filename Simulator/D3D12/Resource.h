@@ -37,6 +37,14 @@ private:
     uint64_t Total = 0;
 };
 
+class CommandQueue;
+
+// An execution of a command list that uses a resource: its queue and its number there.
+struct QueueUse {
+    const CommandQueue* Queue = nullptr;
+    uint64_t Execution = 0;
+};
+
 class Resource final : public ComObject<ID3D12Resource, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12Resource";
@@ -94,6 +102,10 @@ public:
     // The state as of the work submitted so far, as a debug layer tracks it, and how it got there.
     D3D12_RESOURCE_STATES State;
     Promotion Promoted = Promotion::None;
+    // The last submitted executions that write and that read it, which work on another queue must
+    // be ordered after by a fence while the GPU has not finished them.
+    QueueUse LastWrite;
+    QueueUse LastRead;
     // The contents, and behind an upload buffer's its guard; pending work may still owe some of
     // them, so they are read through Contents(). Emptied when nothing holds the resource any more.
     std::vector<uint8_t> Bytes;

@@ -71,7 +71,7 @@ std::string StateName(D3D12_RESOURCE_STATES state)
 
 void StateTracker::Use(const char* call, Resource& resource, D3D12_RESOURCE_STATES needed)
 {
-    Touch(resource);
+    Touch(resource, IsWriteState(needed));
     D3D12_RESOURCE_STATES state = resource.State;
     bool holds = IsWriteState(needed) ? state == needed : (state & needed) == needed;
     if (holds)
@@ -103,7 +103,7 @@ bool StateTracker::Promotes(const Resource& resource, D3D12_RESOURCE_STATES need
 void StateTracker::Transition(const char* call, Resource& resource, D3D12_RESOURCE_STATES before,
                               D3D12_RESOURCE_STATES after)
 {
-    Touch(resource);
+    Touch(resource, true);
     std::string what = std::string(call) + " in " + Where + " of " + resource.Name() + " from " + StateName(before) +
                        " to " + StateName(after);
     if (resource.Heap == D3D12_HEAP_TYPE_UPLOAD)
@@ -118,7 +118,8 @@ void StateTracker::Transition(const char* call, Resource& resource, D3D12_RESOUR
 
 void StateTracker::Decay()
 {
-    for (Resource* resource : Touched) {
+    for (const ResourceUse& use : Touched) {
+        Resource* resource = use.Used;
         bool decays = resource->Heap != D3D12_HEAP_TYPE_UPLOAD &&
                       (QueueType == D3D12_COMMAND_LIST_TYPE_COPY || resource->IsBuffer() ||
                        resource->Promoted == Promotion::Read);
@@ -129,10 +130,13 @@ void StateTracker::Decay()
     Touched.clear();
 }
 
-void StateTracker::Touch(Resource& resource)
+void StateTracker::Touch(Resource& resource, bool writes)
 {
-    if (std::find(Touched.begin(), Touched.end(), &resource) == Touched.end())
-        Touched.push_back(&resource);
+    auto at = std::find_if(Touched.begin(), Touched.end(), [&](const ResourceUse& use) { return use.Used == &resource; });
+    if (at == Touched.end())
+        Touched.push_back(ResourceUse{&resource, writes});
+    else
+        at->Writes = at->Writes || writes;
 }
 
 } // namespace D3D12

@@ -37,13 +37,20 @@ public:
     // The list's work is done: the resources that decay return to the common state.
     void Decay();
 
+    // A resource the list uses, and whether it writes it (a barrier counts as a write).
+    struct ResourceUse {
+        Resource* Used;
+        bool Writes;
+    };
+    const std::vector<ResourceUse>& Uses() const { return Touched; }
+
 private:
-    void Touch(Resource& resource);
+    void Touch(Resource& resource, bool writes);
     bool Promotes(const Resource& resource, D3D12_RESOURCE_STATES needed) const;
 
     const D3D12_COMMAND_LIST_TYPE QueueType;
     const std::string Where;
-    std::vector<Resource*> Touched;
+    std::vector<ResourceUse> Touched;
 };
 
 } // namespace D3D12

@@ -66,7 +66,8 @@ std::string ReadTable(const D3D12_ROOT_DESCRIPTOR_TABLE1& table, RootParameter& 
         if (end > UINT(-1) || UINT64{range.BaseShaderRegister} + range.NumDescriptors > UINT(-1))
             return where + "registers or descriptors past the last one";
         parameter.Ranges.push_back(
-            TableRange{range.NumDescriptors, range.BaseShaderRegister, range.RegisterSpace, static_cast<UINT>(offset)});
+            TableRange{range.NumDescriptors, range.BaseShaderRegister, range.RegisterSpace, static_cast<UINT>(offset),
+                       static_cast<UINT>(range.Flags)});
     }
     parameter.TableSize = static_cast<UINT>(end);
     return "";
@@ -85,6 +86,7 @@ std::string ReadParameter(const D3D12_ROOT_PARAMETER1& in, RootParameter& out)
             return "root descriptor flags " + std::to_string(in.Descriptor.Flags);
         out.Register = in.Descriptor.ShaderRegister;
         out.Space = in.Descriptor.RegisterSpace;
+        out.DescriptorFlags = in.Descriptor.Flags;
         return "";
     case D3D12_ROOT_PARAMETER_TYPE_32BIT_CONSTANTS:
     case D3D12_ROOT_PARAMETER_TYPE_SRV:
@@ -141,6 +143,16 @@ bool Overlap(const Claim& a, const Claim& b)
 }
 
 } // namespace
+
+bool StaticData(const RootParameter& parameter)
+{
+    return parameter.DescriptorFlags & D3D12_ROOT_DESCRIPTOR_FLAG_DATA_STATIC;
+}
+
+bool StaticDescriptors(const TableRange& range)
+{
+    return !(range.Flags & D3D12_DESCRIPTOR_RANGE_FLAG_DESCRIPTORS_VOLATILE);
+}
 
 std::string LayoutProblem(const RootLayout& layout)
 {

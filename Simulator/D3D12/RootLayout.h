@@ -18,6 +18,7 @@ struct TableRange {
     UINT BaseRegister = 0;  // t registers BaseRegister .. BaseRegister + Count - 1
     UINT Space = 0;
     UINT Offset = 0;        // descriptors from the table's start, APPEND resolved
+    UINT Flags = 0;         // D3D12_DESCRIPTOR_RANGE_FLAGS
 };
 
 struct RootParameter {
@@ -25,6 +26,7 @@ struct RootParameter {
     D3D12_SHADER_VISIBILITY Visibility = D3D12_SHADER_VISIBILITY_ALL;
     UINT Register = 0;  // a root constant-buffer view's b register and space
     UINT Space = 0;
+    UINT DescriptorFlags = 0;        // a root constant-buffer view's D3D12_ROOT_DESCRIPTOR_FLAGS
     std::vector<TableRange> Ranges;  // a descriptor table's
     UINT TableSize = 0;              // descriptors from the table's start that its ranges reach
 };
@@ -40,6 +42,13 @@ struct RootLayout {
     std::vector<StaticSampler> Samplers;  // each point-sampling and clamping
     D3D12_ROOT_SIGNATURE_FLAGS Flags = D3D12_ROOT_SIGNATURE_FLAG_NONE;
 };
+
+// Version 1.1's promises that the simulator holds the program to: the constants of a root view
+// flagged DATA_STATIC do not change from when a list sets them until the GPU has finished the
+// list, and the descriptors of a range without DESCRIPTORS_VOLATILE are not rewritten after a list
+// sets the table until the GPU has finished it.
+bool StaticData(const RootParameter& parameter);
+bool StaticDescriptors(const TableRange& range);
 
 // The layout a version 1.1 description asks for, or, for a description Direct3D 12 rejects,
 // nothing and `error` saying why. What the simulator does not implement stops the run.

@@ -59,6 +59,7 @@ void WriteParameter(Writer& out, const RootParameter& parameter)
     out.Word(parameter.Visibility);
     out.Word(parameter.Register);
     out.Word(parameter.Space);
+    out.Word(parameter.DescriptorFlags);
     out.Word(parameter.TableSize);
     out.Word(static_cast<uint32_t>(parameter.Ranges.size()));
     for (const TableRange& range : parameter.Ranges) {
@@ -66,6 +67,7 @@ void WriteParameter(Writer& out, const RootParameter& parameter)
         out.Word(range.BaseRegister);
         out.Word(range.Space);
         out.Word(range.Offset);
+        out.Word(range.Flags);
     }
 }
 
@@ -76,10 +78,11 @@ RootParameter ReadParameter(Reader& in)
     parameter.Visibility = static_cast<D3D12_SHADER_VISIBILITY>(in.Word());
     parameter.Register = in.Word();
     parameter.Space = in.Word();
+    parameter.DescriptorFlags = in.Word();
     parameter.TableSize = in.Word();
     parameter.Ranges.resize(in.Count());
     for (TableRange& range : parameter.Ranges)
-        range = TableRange{in.Word(), in.Word(), in.Word(), in.Word()};
+        range = TableRange{in.Word(), in.Word(), in.Word(), in.Word(), in.Word()};
     return parameter;
 }
 

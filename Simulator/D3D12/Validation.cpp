@@ -12,6 +12,8 @@ const char* RuleName(Rule rule)
     case Rule::UseAfterRelease: return "use-after-release";
     case Rule::ExecuteOpenList: return "execute-open-list";
     case Rule::ExecuteWrongQueue: return "execute-wrong-queue";
+    case Rule::ExecuteFreedList: return "execute-freed-list";
+    case Rule::QueueRace: return "queue-race";
     case Rule::ResetOpenList: return "reset-open-list";
     case Rule::CloseClosedList: return "close-closed-list";
     case Rule::RecordClosedList: return "record-closed-list";
@@ -33,6 +35,9 @@ const char* RuleName(Rule rule)
     case Rule::MappedRange: return "mapped-range";
     case Rule::DrawState: return "draw-state";
     case Rule::CopyRegion: return "copy-region";
+    case Rule::ShaderLinkage: return "shader-linkage";
+    case Rule::StaticData: return "static-data";
+    case Rule::StaticDescriptors: return "static-descriptors";
     }
     return "unknown-rule";
 }
@@ -47,6 +52,12 @@ std::string Hex(uint64_t value)
 void Violation(Rule rule, const std::string& what)
 {
     Sim::Violation(RuleName(rule), what);
+}
+
+// A call the platform refuses with an error code: the message, and the run goes on.
+void Refusal(Rule rule, const std::string& what)
+{
+    Sim::InvalidUse(RuleName(rule), what);
 }
 
 } // namespace D3D12

@@ -1,8 +1,8 @@
 // The validation rules: what a debug layer would punish, each with the name that its message and
 // the test that provokes it carry. A violation prints `simulator: validation: RULE: what happened`
 // and ends the run with exit code 70, or with PLAINPANE_SIM_VALIDATION=warn only prints, and the
-// call then goes on as well as it can. Invalid use that the platform answers with an error code
-// is not among them: see Sim::InvalidUse.
+// call then goes on as well as it can. A refusal prints the same line for a call that fails with
+// an error code, as Sim::InvalidUse does for invalid use, and the run goes on.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@ enum class Rule : uint8_t {
     UseAfterRelease,          // a call on, or with, an object the program has released
     ExecuteOpenList,          // ExecuteCommandLists with a list that is not closed
     ExecuteWrongQueue,        // a list executed on a queue of another type
+    ExecuteFreedList,         // a list executed after the allocator it was recorded in was reset
+    QueueRace,                // a list using a resource that unfinished work on another queue uses, unordered
     ResetOpenList,            // a command list reset while it is still recording
     CloseClosedList,          // a command list closed twice
     RecordClosedList,         // a command recorded into a closed list
@@ -35,6 +37,9 @@ enum class Rule : uint8_t {
     MappedRange,              // a mapped range outside the buffer, or bytes written past its end
     DrawState,                // a draw without the state it needs
     CopyRegion,               // a copy between resources or regions that do not match
+    ShaderLinkage,            // a pipeline whose pixel shader reads inputs its vertex shader does not write in place
+    StaticData,               // constants promised DATA_STATIC changed before the GPU finished the list
+    StaticDescriptors,        // a descriptor of a table not promised DESCRIPTORS_VOLATILE rewritten after it was set
 };
 
 const char* RuleName(Rule rule);
@@ -44,5 +49,10 @@ std::string Hex(uint64_t value);
 
 // `what` names the call and the objects involved.
 void Violation(Rule rule, const std::string& what);
+
+// A rule that the call itself enforces by failing, as the platform does: the message is printed
+// and the run goes on, whatever PLAINPANE_SIM_VALIDATION says, so the program sees the error code
+// it would see on Windows.
+void Refusal(Rule rule, const std::string& what);
 
 } // namespace D3D12

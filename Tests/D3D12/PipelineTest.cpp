@@ -15,17 +15,22 @@
 
 namespace {
 
+// `text` with its first `from` replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // The demo's shaders, with a text replaced in them and a declaration put in front.
 std::string DemoShaderText(const std::string& from = "", const std::string& to = "", const std::string& first = "")
 {
     std::ifstream file(SceneTest::DemoShaders(), std::ios::binary);
     std::string text = first + std::string(std::istreambuf_iterator<char>(file), {});
-    if (!from.empty()) {
-        size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    }
-    return text;
+    return from.empty() ? text : Replaced(text, from, to);
 }
 
 struct PipelineCase {
@@ -142,7 +147,57 @@ INSTANTIATE_TEST_SUITE_P(
                                     "struct Lit { float4 Position : SV_Position; float2 UV : UV; float4 Color : "
                                     "Color; float Shade : Shade; };\nfloat4 main_ps(Lit input)"),
                      NoChange, ProgramLayout,
-                     "the pixel shader's input 'Shade' (index 0) is not written by the vertex shader"}),
+                     "the pixel shader's input 'Shade' (index 0) is not written by the vertex shader"},
+        // The stages share their registers: the pixel shader may read a prefix of the vertex
+        // shader's outputs, but every input must sit where its output is.
+        PipelineCase{"APixelShaderReadingAPrefixOfTheOutputs",
+                     DemoShaderText("float4 main_ps(PixelInput input) : SV_Target\n{\n    return "
+                                    "Checkerboard.Sample(PointSampler, input.UV) * input.Color;",
+                                    "struct Front { float4 Position : SV_Position; float2 UV : UV; };\n"
+                                    "float4 main_ps(Front input) : SV_Target\n{\n    return "
+                                    "Checkerboard.Sample(PointSampler, input.UV);"),
+                     NoChange, ProgramLayout, nullptr},
+        PipelineCase{"APixelShaderLeavingOutTheLeadingPosition",
+                     DemoShaderText("float4 main_ps(PixelInput input)",
+                                    "struct Unplaced { float2 UV : UV; float4 Color : Color; };\n"
+                                    "float4 main_ps(Unplaced input)"),
+                     NoChange, ProgramLayout,
+                     "the pixel shader reads 'UV' (index 0) from input register 0, but the vertex shader writes it "
+                     "to output register 1"},
+        PipelineCase{"APixelShaderSkippingAnOutputInTheMiddle",
+                     DemoShaderText("float4 main_ps(PixelInput input) : SV_Target\n{\n    return "
+                                    "Checkerboard.Sample(PointSampler, input.UV) * input.Color;",
+                                    "struct Skipped { float4 Position : SV_Position; float4 Color : Color; };\n"
+                                    "float4 main_ps(Skipped input) : SV_Target\n{\n    return input.Color;"),
+                     NoChange, ProgramLayout,
+                     "the pixel shader reads 'Color' (index 0) from input register 1, but the vertex shader "
+                     "writes it to output register 2"},
+        PipelineCase{"APixelShaderReadingTheOutputsInAnotherOrder",
+                     DemoShaderText("float4 main_ps(PixelInput input)",
+                                    "struct Swapped { float4 Position : SV_Position; float4 Color : Color; "
+                                    "float2 UV : UV; };\nfloat4 main_ps(Swapped input)"),
+                     NoChange, ProgramLayout,
+                     "the pixel shader reads 'Color' (index 0) from input register 1, but the vertex shader "
+                     "writes it to output register 2"},
+        // Both stages' structure reordered for the vertex shader, the pixel shader keeping the order.
+        PipelineCase{"AVertexShaderWritingThePositionLast",
+                     Replaced(DemoShaderText("struct PixelInput\n{\n    float4 Position : SV_Position;\n"
+                                             "    float2 UV : UV;\n    float4 Color : Color;\n};",
+                                             "struct PixelInput { float2 UV : UV; float4 Color : Color; "
+                                             "float4 Position : SV_Position; };\nstruct Front { float4 Position : "
+                                             "SV_Position; float2 UV : UV; float4 Color : Color; };"),
+                              "float4 main_ps(PixelInput input)", "float4 main_ps(Front input)"),
+                     NoChange, ProgramLayout,
+                     "the pixel shader reads 'SV_Position' (index 0) from input register 0, but the vertex shader "
+                     "writes it to output register 2"},
+        PipelineCase{"APixelShaderReadingMoreComponentsThanTheVertexShaderWrites",
+                     DemoShaderText("float4 main_ps(PixelInput input)",
+                                    "struct Wide { float4 Position : SV_Position; float4 UV : UV; float4 Color : "
+                                    "Color; };\nfloat4 main_ps(Wide input) : SV_Target\n{\n    return "
+                                    "Checkerboard.Sample(PointSampler, input.UV.xy) * input.Color;\n}\n"
+                                    "float4 unused_ps(PixelInput input)"),
+                     NoChange, ProgramLayout,
+                     "the pixel shader reads 4 components of 'UV' (index 0), of which the vertex shader writes 2"}),
     [](const ::testing::TestParamInfo<PipelineCase>& info) { return info.param.Name; });
 
 } // namespace

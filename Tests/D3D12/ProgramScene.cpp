@@ -214,9 +214,9 @@ Pixel PixelAt(ID3D12Resource* target, UINT x, UINT y)
     return pixel;
 }
 
-Scene::Scene(ID3D12Device4* device, const std::string& shaderPath) : Device(device)
+Scene::Scene(ID3D12Device4* device, const std::string& shaderPath, const RootDescription& root) : Device(device)
 {
-    Signature = MakeRootSignature(device, RootDescription());
+    Signature = MakeRootSignature(device, root);
     ID3DBlob* vertex = CompileFile(shaderPath, "main_vs", "vs_5_1");
     ID3DBlob* pixel = CompileFile(shaderPath, "main_ps", "ps_5_1");
     D3D12_GRAPHICS_PIPELINE_STATE_DESC pipeline = PipelineDescription(Signature, vertex, pixel);

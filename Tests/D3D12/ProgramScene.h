@@ -61,7 +61,7 @@ Pixel PixelAt(ID3D12Resource* target, UINT x, UINT y);
 
 class Scene {
 public:
-    Scene(ID3D12Device4* device, const std::string& shaderPath);
+    Scene(ID3D12Device4* device, const std::string& shaderPath, const RootDescription& root = RootDescription());
 
     // The steps of the program's frame.
     void Begin(ID3D12CommandAllocator* allocator, ID3D12GraphicsCommandList* list);

@@ -4,6 +4,8 @@
 #include "Tests/D3D12/ProgramScene.h"
 #include "Tests/Dxgi/SwapChainFixture.h"
 
+#include "Simulator/D3D12/Resource.h"
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -48,6 +50,18 @@ struct Rig {
         ID3D12DescriptorHeap* heap = nullptr;
         Device->CreateDescriptorHeap(&desc, IID_PPV_ARGS(&heap));
         return heap;
+    }
+    // Records into `list` a copy of a fresh upload buffer's texels into the quad's texture.
+    void CopyIntoTexture(ID3D12GraphicsCommandList* list)
+    {
+        D3D12_RESOURCE_DESC desc = Quad.Texture->GetDesc();
+        D3D12_TEXTURE_COPY_LOCATION source{nullptr, D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT, {}};
+        UINT64 bytes = 0;
+        Device->GetCopyableFootprints(&desc, 0, 1, 0, &source.PlacedFootprint, nullptr, nullptr, &bytes);
+        source.pResource = SceneTest::MakeBuffer(Device, D3D12_HEAP_TYPE_UPLOAD, bytes);
+        D3D12_TEXTURE_COPY_LOCATION destination{Quad.Texture, D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX, {}};
+        destination.SubresourceIndex = 0;
+        list->CopyTextureRegion(&destination, 0, 0, 0, &source, nullptr);
     }
     ID3D12Resource* BackBuffer(UINT index)
     {
@@ -131,15 +145,8 @@ const ViolationCase Cases[] = {
     // A texture written on a direct queue keeps its write state: it does not decay.
     {"SamplingATextureCopiedOnTheDirectQueueWithoutABarrier",
      [](Rig& o) {
-         D3D12_RESOURCE_DESC desc = o.Quad.Texture->GetDesc();
-         D3D12_TEXTURE_COPY_LOCATION source{nullptr, D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT, {}};
-         UINT64 bytes = 0;
-         o.Device->GetCopyableFootprints(&desc, 0, 1, 0, &source.PlacedFootprint, nullptr, nullptr, &bytes);
-         source.pResource = SceneTest::MakeBuffer(o.Device, D3D12_HEAP_TYPE_UPLOAD, bytes);
-         D3D12_TEXTURE_COPY_LOCATION destination{o.Quad.Texture, D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX, {}};
-         destination.SubresourceIndex = 0;
          o.Quad.Begin(o.Direct.Allocator, o.List());
-         o.List()->CopyTextureRegion(&destination, 0, 0, 0, &source, nullptr);
+         o.CopyIntoTexture(o.List());
          o.SubmitAndWait();
          SceneTest::Item item;
          o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
@@ -301,6 +308,78 @@ const ViolationCase Cases[] = {
      },
      "mapped-range: ID3D12Resource::Unmap of ID3D12Resource #[0-9]+ says the range \\(0, 100\\) was written, past "
      "its 64 bytes"},
+    // ---- queues ---------------------------------------------------------------------------------
+    // The copy queue's work runs beside the direct queue's: without a fence between them the
+    // draw may sample the texture before the copy has written it.
+    {"SamplingATextureThatTheCopyQueueStillWrites",
+     [](Rig& o) {
+         o.Copy.List->Reset(o.Copy.Allocator, nullptr);
+         o.CopyIntoTexture(o.Copy.List);
+         o.Submit(o.Copy.List, o.CopyQueue);
+         SceneTest::Item item{};
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+         Execute(o.Queue, o.List());
+     },
+     "queue-race: ID3D12CommandQueue::ExecuteCommandLists on ID3D12CommandQueue #1 with ID3D12GraphicsCommandList "
+     "#[0-9]+, which reads ID3D12Resource #[0-9]+, while work on ID3D12CommandQueue #[0-9]+ that writes it is not "
+     "finished and no fence orders the two"},
+    {"CopyingIntoATextureThatTheDirectQueueStillSamples",
+     [](Rig& o) {
+         SceneTest::Item item{};
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+         Execute(o.Queue, o.List());
+         o.Copy.List->Reset(o.Copy.Allocator, nullptr);
+         o.CopyIntoTexture(o.Copy.List);
+         o.Submit(o.Copy.List, o.CopyQueue);
+     },
+     "queue-race: .* on ID3D12CommandQueue #[0-9]+ with ID3D12GraphicsCommandList #[0-9]+, which writes "
+     "ID3D12Resource #[0-9]+, while work on ID3D12CommandQueue #1 that reads it is not finished"},
+    // ---- root signature promises ----------------------------------------------------------------
+    // The program's root signature declares its constants DATA_STATIC and its texture's range
+    // without DESCRIPTORS_VOLATILE: neither may change until the GPU has finished the list.
+    {"RewritingStaticConstantsWhileTheListRuns",
+     [](Rig& o) {
+         SceneTest::Item item{};
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+         Execute(o.Queue, o.List());
+         o.Quad.SetItem(0, SceneTest::Item{0.5f, 0.0f, 0.0f});
+         SceneTest::WaitForQueue(o.Device, o.Queue);
+     },
+     "static-data: ID3D12GraphicsCommandList::DrawIndexedInstanced, executed on ID3D12CommandQueue #1, reads 16 "
+     "bytes of constants at offset 0 of ID3D12Resource #[0-9]+ that changed after the list was recorded, though "
+     "root parameter 0 of ID3D12RootSignature #1 declares them DATA_STATIC until the GPU has finished the list"},
+    {"RewritingStaticConstantsBetweenTwoExecutionsOfOneList",
+     [](Rig& o) {
+         SceneTest::Item item{};
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+         Execute(o.Queue, o.List());
+         SceneTest::WaitForQueue(o.Device, o.Queue);
+         o.Quad.SetItem(0, SceneTest::Item{0.5f, 0.0f, 0.0f});
+         Execute(o.Queue, o.List());
+         SceneTest::WaitForQueue(o.Device, o.Queue);
+     },
+     "static-data: .* reads 16 bytes of constants at offset 0 of ID3D12Resource #[0-9]+ that changed after the list "
+     "was recorded"},
+    {"RewritingAStaticDescriptorWhileTheListRuns",
+     [](Rig& o) {
+         SceneTest::Item item{};
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+         Execute(o.Queue, o.List());
+         o.Quad.Sample(o.Quad.Texture);
+         SceneTest::WaitForQueue(o.Device, o.Queue);
+     },
+     "static-descriptors: ID3D12GraphicsCommandList::DrawIndexedInstanced, executed on ID3D12CommandQueue #1, reads "
+     "descriptor 0 of ID3D12DescriptorHeap #[0-9]+, which was written after the list set the table of root "
+     "parameter 1 of ID3D12RootSignature #1, whose range does not declare DESCRIPTORS_VOLATILE"},
+    {"RewritingAStaticDescriptorBetweenSettingTheTableAndTheDraw",
+     [](Rig& o) {
+         o.StartFrame();
+         o.Quad.Sample(o.Quad.Texture);
+         o.Quad.Draw(o.List(), 0);
+         o.SubmitAndWait();
+     },
+     "static-descriptors: .* reads descriptor 0 of ID3D12DescriptorHeap #[0-9]+, which was written after the list "
+     "set the table"},
     // ---- draws ----------------------------------------------------------------------------------
     {"ADrawWithoutAPipeline",
      [](Rig& o) {
@@ -363,6 +442,56 @@ TEST_F(RenderValidation, TheRasterizersErrorsStopTheRunNamingTheCall)
     EXPECT_EXIT(o.SubmitAndWait(), ::testing::ExitedWithCode(70),
                 "^simulator: ID3D12GraphicsCommandList::DrawIndexedInstanced, executed on ID3D12CommandQueue #1, stops "
                 "the simulated GPU: DrawIndexed: viewport size out of range");
+}
+
+// A Wait on a fence that the copy queue raises after the copy orders the draw after it, as does
+// the CPU waiting for the copy before it submits the draw.
+TEST_F(RenderValidation, AFenceOrdersWorkOnTwoQueues)
+{
+    Rig& o = *Made;
+    ID3D12Fence* fence = nullptr;
+    ASSERT_EQ(Device->CreateFence(0, D3D12_FENCE_FLAG_NONE, IID_PPV_ARGS(&fence)), S_OK);
+    o.Copy.List->Reset(o.Copy.Allocator, nullptr);
+    o.CopyIntoTexture(o.Copy.List);
+    o.Submit(o.Copy.List, o.CopyQueue);
+    o.CopyQueue->Signal(fence, 1);
+    o.Queue->Wait(fence, 1);
+    SceneTest::Item item{};
+    o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+    Execute(o.Queue, o.List());
+    SceneTest::WaitForQueue(o.Device, o.Queue);
+    o.Copy.Allocator->Reset();
+    o.Copy.List->Reset(o.Copy.Allocator, nullptr);
+    o.CopyIntoTexture(o.Copy.List);
+    o.Submit(o.Copy.List, o.CopyQueue);
+    SceneTest::WaitForQueue(o.Device, o.CopyQueue);
+    o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+    Execute(o.Queue, o.List());
+    SceneTest::WaitForQueue(o.Device, o.Queue);
+    EXPECT_TRUE(dynamic_cast<D3D12::Resource&>(*o.Target.Resource).FrameItem.has_value()) << "the frames were drawn";
+    fence->Release();
+}
+
+// Without the promises, constants and descriptors may change until the GPU reads them, and the
+// draw takes what it finds then.
+TEST_F(RenderValidation, VolatileConstantsAndDescriptorsMayChangeWhileTheListWaits)
+{
+    SceneTest::RootDescription root;
+    root.Parameters[0].Descriptor.Flags = D3D12_ROOT_DESCRIPTOR_FLAG_DATA_VOLATILE;
+    root.Texture.Flags = D3D12_DESCRIPTOR_RANGE_FLAGS(D3D12_DESCRIPTOR_RANGE_FLAG_DESCRIPTORS_VOLATILE |
+                                                      D3D12_DESCRIPTOR_RANGE_FLAG_DATA_VOLATILE);
+    Scene volatileQuad(Device, SceneTest::DemoShaders(), root);
+    Rig& o = *Made;
+    SceneTest::Item item{};
+    volatileQuad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {&item, 1});
+    Execute(o.Queue, o.List());
+    volatileQuad.SetItem(0, SceneTest::Item{0.5f, 0.25f, 0.0f});
+    volatileQuad.Sample(volatileQuad.Texture);
+    SceneTest::WaitForQueue(o.Device, o.Queue);
+    const auto& drawn = dynamic_cast<D3D12::Resource&>(*o.Target.Resource).FrameItem;
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(drawn->X, 0.5f);
+    EXPECT_EQ(drawn->Y, 0.25f);
 }
 
 TEST_F(RenderValidation, TheProgramsFramesIntoTheCurrentBackBufferBreakNoRule)

@@ -99,6 +99,16 @@ const ViolationCase Cases[] = {
      },
      "allocator-reset-executing: ID3D12CommandAllocator::Reset on ID3D12CommandAllocator #1, whose commands the "
      "GPU is still executing"},
+    // A reset frees what was recorded in the allocator, though the closed list still names it.
+    {"ExecutingAListAfterItsAllocatorWasReset",
+     [](Objects& o) {
+         o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);
+         o.Direct1.List->Close();
+         o.Direct1.Allocator->Reset();
+         Execute(o.Direct, o.Direct1.List);
+     },
+     "execute-freed-list: ID3D12CommandQueue::ExecuteCommandLists on ID3D12CommandQueue #1 with "
+     "ID3D12GraphicsCommandList #1, whose ID3D12CommandAllocator #1 was reset after the list was recorded in it"},
     {"ResettingAnAllocatorThatAListRecordsInto",
      [](Objects& o) {
          o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);

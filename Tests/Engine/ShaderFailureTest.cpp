@@ -44,6 +44,11 @@ const ShaderCase Cases[] = {
          return WithPixelShader("cbuffer More : register(b1) { float4 Tint; };\n"
                                 "float4 main_ps(PixelInput input) : SV_Target { return input.Color * Tint; }\n");
      }},
+    {"a pixel shader whose inputs leave out the leading SV_Position, so that they do not link",
+     [] {
+         return WithPixelShader("struct Unplaced { float2 UV : UV; float4 Color : Color; };\n"
+                                "float4 main_ps(Unplaced input) : SV_Target { return input.Color; }\n");
+     }},
     {"the texture sampled by the vertex shader",
      [] {
          return std::string(

@@ -1,10 +1,14 @@
 // How the program ends, run as a user would run it: the exit code for each way out, and 2989 for
 // every start-up step that fails, with nothing printed by the program itself.
 #include "Tests/Programs/RunProgram.h"
+#include "Tests/Programs/TraceFiles.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -101,6 +105,37 @@ INSTANTIATE_TEST_SUITE_P(Program, AdapterChoice,
                          testing::Values(AdapterCase{"software", 2989}, AdapterCase{"hardware-nofences,hardware", 0},
                                          AdapterCase{"hardware-fl11_1,hardware", 2989},
                                          AdapterCase{"software,hardware-nofences", 2989}));
+
+// The program's shaders with a pixel shader whose inputs leave out the SV_Position that the vertex
+// shader writes first, so that its UV and Color sit one register below where they are written.
+std::string ShadersThatDoNotLink()
+{
+    std::ifstream file(std::string(PLAINPANE_PROGRAM_DIR) + "/shaders.hlsl", std::ios::binary);
+    std::string shaders(std::istreambuf_iterator<char>(file), {});
+    const std::string pixelShader = "float4 main_ps(PixelInput input)";
+    size_t at = shaders.find(pixelShader);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        shaders.replace(at, pixelShader.size(),
+                        "struct Unplaced { float2 UV : UV; float4 Color : Color; };\nfloat4 main_ps(Unplaced input)");
+    return shaders;
+}
+
+// The platform refuses such a pipeline, so start-up ends as it would on Windows, and the machine
+// names the rule and the registers.
+TEST(Program, ShadersWhoseStagesDoNotLinkEndStartupWith2989)
+{
+    std::string folder = TemporaryFolder("linkage");
+    std::ofstream(folder + "/shaders.hlsl", std::ios::binary) << ShadersThatDoNotLink();
+    ProgramResult result = RunProgram(PLAINPANE16, {}, folder);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(SummaryExitCode(result), 2989) << result.Errors;
+    EXPECT_EQ(result.Status, 2989 & 0xFF);
+    EXPECT_THAT(result.Errors,
+                testing::HasSubstr("validation: shader-linkage: ID3D12Device::CreateGraphicsPipelineState fails with "
+                                   "E_INVALIDARG: the pixel shader reads 'UV' (index 0) from input register 0, but "
+                                   "the vertex shader writes it to output register 1"));
+}
 
 TEST(Program, BadSettingStopsTheMachineBeforeTheProgramStarts)
 {
