@@ -21,8 +21,8 @@ constexpr const char* Call = "D3DCompileFromFile";
 constexpr HRESULT FileNotFound = static_cast<HRESULT>(0x80070002L);
 constexpr HRESULT PathNotFound = static_cast<HRESULT>(0x80070003L);
 constexpr HRESULT AccessDenied = static_cast<HRESULT>(0x80070005L);
-// Shader sources larger than this are beyond what the simulator compiles.
-constexpr size_t MaxSourceBytes = size_t{1} << 24;
+// Shader sources larger than the compiler takes are not read beyond that bound.
+constexpr size_t MaxSourceBytes = Hlsl::MaxSourceBytes;
 
 // The program's wide file name as UTF-8 text.
 std::string Narrow(const wchar_t* wide)

@@ -99,11 +99,11 @@ TEST_F(CompileTest, AnIncludeFailsForWantOfAnIncludeHandler)
     EXPECT_THAT(MessageText(), ::testing::HasSubstr("#include is not supported"));
 }
 
-// The compiler takes sources of up to 16 MiB; of a larger one it reads one byte more than that.
-TEST_F(CompileTest, ASourceOfMoreThan16MiBIsRefusedWithoutReadingItAll)
+// The compiler takes sources of up to its bound; of a larger one it reads one byte more than that.
+TEST_F(CompileTest, ASourceLargerThanTheCompilerTakesIsRefusedWithoutReadingItAll)
 {
     const std::string shader = "float4 main_ps() : SV_Target { return 1.0; }\n";
-    constexpr size_t Bound = size_t{1} << 24;
+    constexpr size_t Bound = Hlsl::MaxSourceBytes;
     Write("largest.hlsl", shader + std::string(Bound - shader.size(), ' '));
     EXPECT_EQ(Compile(L"largest.hlsl", "main_ps", "ps_5_1"), S_OK) << MessageText();
     Write("larger.hlsl", shader + std::string(Bound - shader.size() + 1, ' '));
@@ -111,7 +111,7 @@ TEST_F(CompileTest, ASourceOfMoreThan16MiBIsRefusedWithoutReadingItAll)
     EXPECT_EQ(Code, nullptr);
     EXPECT_EQ(Messages, nullptr);
     EXPECT_EQ(Machine().LastFailure(), "D3DCompileFromFile(\"larger.hlsl\") failed: E_OUTOFMEMORY (the source is "
-                                       "larger than the 16777216 bytes the compiler reads)");
+                                       "larger than the 4194304 bytes the compiler reads)");
 }
 
 TEST_F(CompileTest, WhatIsNoFileGivesThePlatformsErrorForIt)

@@ -128,7 +128,7 @@ const Unreadable UnreadableSources[] = {
          out << "float4 main_ps() : SV_Target { return 1.0; }\n";
          out << std::string(50 << 20, ' ');
      },
-     "E_OUTOFMEMORY (the source is larger than the 16777216 bytes the compiler reads)"},
+     "E_OUTOFMEMORY (the source is larger than the 4194304 bytes the compiler reads)"},
 };
 
 class UnreadableShaders : public StartupFailure, public testing::WithParamInterface<Unreadable> {

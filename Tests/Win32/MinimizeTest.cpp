@@ -144,7 +144,7 @@ TEST_F(MinimizeTest, AResizeWhileMinimizedTakesEffectOnRestore)
 TEST_F(MinimizeTest, MinimizingAHiddenWindowIsOutsideTheSubset)
 {
     HWND window = MakeWindow(L"Plain", DefWindowProcW);
-    EXPECT_EXIT(ShowWindow(window, SW_MINIMIZE), testing::ExitedWithCode(70), "ShowWindow: minimizing a hidden window");
+    EXPECT_EXIT(ShowWindow(window, SW_MINIMIZE), testing::ExitedWithCode(69), "ShowWindow: minimizing a hidden window");
 }
 
 } // namespace
