@@ -3,6 +3,7 @@
 // of CPU time per platform call. A present is called when its call begins, and its GPU work is
 // done, on an idle queue, when the call has taken the present.
 #include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/Host/Summary.h"
@@ -115,10 +116,10 @@ protected:
 
 TEST_F(TraceFilesTest, AVirtualTimeRunWritesTheSameBytesEveryTime)
 {
-    std::string directory = ::testing::TempDir();
-    auto first = Run(5, directory + "first");
-    auto second = Run(5, directory + "second");
-    auto otherSeed = Run(6, directory + "other");
+    TestSupport::TemporaryFolder folder("TraceFiles");
+    auto first = Run(5, folder / "first");
+    auto second = Run(5, folder / "second");
+    auto otherSeed = Run(6, folder / "other");
     EXPECT_EQ(Lines(first.first).size(), 31u);
     EXPECT_EQ(first, second);
     EXPECT_NE(first.second, otherSeed.second) << "the seed moves the vblanks";
