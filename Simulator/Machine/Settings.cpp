@@ -1,5 +1,6 @@
 #include "Simulator/Machine/Settings.h"
 
+#include "Simulator/Machine/Quoting.h"
 #include "Simulator/Machine/TextParsing.h"
 
 #include <cctype>
@@ -195,13 +196,13 @@ std::optional<Settings> ParseSettings(const Environment& environment, std::strin
             if (name.substr(Prefix.size()) == variable.Name)
                 match = &variable;
         if (!match) {
-            error = name + " is not a machine setting; the settings are:\n" + DescribeSettings();
+            error = Quoted(name) + " is not a machine setting; the settings are:\n" + DescribeSettings();
             return std::nullopt;
         }
         std::string scriptError;
         bool ok = match->Read ? match->Read(value, settings) : ParseScript(value, settings.Script, scriptError);
         if (!ok) {
-            error = name + "=" + value + ": " + (scriptError.empty() ? "accepted: " + std::string(match->Accepted) : scriptError);
+            error = name + "=" + Quoted(value) + ": " + (scriptError.empty() ? "accepted: " + std::string(match->Accepted) : scriptError);
             return std::nullopt;
         }
     }
