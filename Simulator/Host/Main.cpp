@@ -2,7 +2,8 @@
 // wWinMain on it and ends with the program's exit code.
 //
 // A process's exit status has 8 bits here, so a code that does not fit (the program's 2989 after a
-// failed start-up) shows fully only in the summary line; the status keeps its low 8 bits.
+// failed start-up) shows fully only in the summary line; the status keeps its low 8 bits, except
+// that a code other than 0 whose low 8 bits are 0 (256, -512) ends with 1: no failure reads as success.
 #include "Simulator/Host/Session.h"
 #include "Simulator/Host/Watchdog.h"
 #include "Simulator/Machine/Fatal.h"
@@ -32,6 +33,12 @@ Sim::Environment ReadEnvironment()
     return environment;
 }
 
+int ExitStatus(int exitCode)
+{
+    int low = exitCode & 0xFF;
+    return low == 0 && exitCode != 0 ? 1 : low;
+}
+
 } // namespace
 
 int main(int, char** argv)
@@ -50,5 +57,5 @@ int main(int, char** argv)
     int exitCode = wWinMain(Win32::ProcessInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
     Sim::StopWatchdog();
     session.Finish(exitCode);
-    return exitCode;
+    return ExitStatus(exitCode);
 }
