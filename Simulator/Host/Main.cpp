@@ -1,9 +1,11 @@
-// The process entry on Linux: reads the machine's settings, builds the machine, runs the program's
-// wWinMain on it and ends with the program's exit code.
+// The process entry on Linux: reads the machine's settings, tries the files the run is to write,
+// builds the machine, runs the program's wWinMain on it and ends with the program's exit code.
 //
 // A process's exit status has 8 bits here, so a code that does not fit (the program's 2989 after a
 // failed start-up) shows fully only in the summary line; the status keeps its low 8 bits, except
-// that a code other than 0 whose low 8 bits are 0 (256, -512) ends with 1: no failure reads as success.
+// that a code other than 0 whose low 8 bits are 0 (256, -512) ends with 1: no failure reads as
+// success.
+#include "Simulator/Host/OutputFiles.h"
 #include "Simulator/Host/Session.h"
 #include "Simulator/Host/Watchdog.h"
 #include "Simulator/Machine/Fatal.h"
@@ -45,7 +47,9 @@ int main(int, char** argv)
 {
     std::string error;
     std::optional<Sim::Settings> settings = Sim::ParseSettings(ReadEnvironment(), error);
-    if (!settings) {
+    if (settings)
+        error = Sim::CheckOutputFiles(*settings);
+    if (!settings || !error.empty()) {
         std::fprintf(stderr, "simulator: %s\n", error.c_str());
         return static_cast<int>(Sim::ExitCode::BadSettings);
     }
