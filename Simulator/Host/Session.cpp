@@ -6,6 +6,7 @@
 #include "Simulator/Host/Summary.h"
 #include "Simulator/Machine/Fatal.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace Sim {
@@ -39,6 +40,7 @@ Session::Session(const Settings& settings, std::string application, bool keepRec
 
 Session::~Session()
 {
+    SetStopHandler(nullptr);
     TheDxgi.reset();
     TheD3D12.reset();
     TheDisplay.reset();
@@ -50,10 +52,12 @@ Session::~Session()
 void Session::Start()
 {
     TheMachine->Start();
+    SetStopHandler([this](ExitCode code) { Stopped(code); });
 }
 
 void Session::Finish(int exitCode)
 {
+    SetStopHandler(nullptr);
     const Settings& settings = TheMachine->Config();
     if (!settings.TracePrefix.empty())
         WriteTrace(settings.TracePrefix);
@@ -61,6 +65,26 @@ void Session::Finish(int exitCode)
         WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath);
     if (!settings.Quiet)
         PrintSummary(*TheMachine, TheTrace, exitCode);
+}
+
+// The program was stopped in the middle of whatever it did; what the trace holds up to now is
+// complete, the presents still on their way show as not displayed. A bad setting stops a run that
+// has nothing to show.
+void Session::Stopped(ExitCode code)
+{
+    if (code == ExitCode::BadSettings)
+        return;
+    if (!TheMachine->OnMainThread()) {
+        Warn("no trace and no summary: the run stopped on a thread other than the machine's");
+        return;
+    }
+    const Settings& settings = TheMachine->Config();
+    if (!settings.TracePrefix.empty())
+        WriteTrace(settings.TracePrefix);
+    std::string how = settings.TracePrefix.empty() ? "the machine stopped the run"
+                                                   : "the machine stopped the run; the trace holds it up to the stop";
+    if (!settings.Quiet)
+        std::fprintf(stderr, "%s\n", SummaryLine(*TheMachine, TheTrace, static_cast<int>(code), how).c_str());
 }
 
 void Session::WriteTrace(const std::string& prefix)

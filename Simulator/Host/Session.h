@@ -6,6 +6,7 @@
 #include "Simulator/D3D12/System.h"
 #include "Simulator/Display/System.h"
 #include "Simulator/Dxgi/System.h"
+#include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 #include "Simulator/Machine/Settings.h"
 #include "Simulator/Machine/Trace.h"
@@ -35,7 +36,8 @@ public:
     D3D12::System& D3D12() { return *TheD3D12; }
     Dxgi::System& Dxgi() { return *TheDxgi; }
 
-    // Checks the settings against what the layers provide and starts the script.
+    // Checks the settings against what the layers provide and starts the script. From then on a
+    // run the machine stops (a broken rule, a hang) still writes its trace and summary line.
     void Start();
 
     // The program has returned `exitCode`: writes the trace when the settings ask for it and
@@ -43,6 +45,7 @@ public:
     void Finish(int exitCode);
 
 private:
+    void Stopped(ExitCode code);
     void WriteTrace(const std::string& prefix);
 
     const std::string Application;

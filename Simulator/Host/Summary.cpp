@@ -45,9 +45,10 @@ void PrintEverySecondFrom(Ticks at, Machine& machine, const Trace& trace)
 
 } // namespace
 
-std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode)
+std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
 {
-    return "simulator: exit code " + std::to_string(exitCode) + "; " + Figures(machine, trace);
+    return "simulator: exit code " + std::to_string(exitCode) + (how.empty() ? "" : " (" + how + ")") + "; " +
+           Figures(machine, trace);
 }
 
 void PrintSummary(const Machine& machine, const Trace& trace, int exitCode)

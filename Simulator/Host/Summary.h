@@ -9,8 +9,9 @@
 
 namespace Sim {
 
-// `exitCode` is the program's whole exit code, although the process status keeps only 8 bits.
-std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode);
+// `exitCode` is the program's whole exit code, although the process status keeps only 8 bits;
+// `how`, when given, follows it in brackets (how a run the machine stopped ended).
+std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
 void PrintSummary(const Machine& machine, const Trace& trace, int exitCode);
 
 // From a second from now, once a second while the machine runs: the same figures for the run so
