@@ -71,6 +71,7 @@ void Machine::Enter(const char* call)
 {
     if (RunningEvents)
         Fatal(ExitCode::Unsupported, std::string(call) + " was called from inside a machine event");
+    TakeReportedHang();
     Last.store(call);
     Calls.fetch_add(1);
     Ticks busyUntil = Now() + PendingStall + (Host ? 0 : CallCost);
@@ -97,6 +98,7 @@ void Machine::RunDueEvents()
 bool Machine::RunUntil(Ticks deadline, const std::function<bool()>& done)
 {
     while (true) {
+        TakeReportedHang();
         RunDueEvents();
         if (done())
             return true;
@@ -113,6 +115,15 @@ bool Machine::RunUntil(Ticks deadline, const std::function<bool()>& done)
         }
         AdvanceTo(next);
     }
+}
+
+void Machine::TakeReportedHang()
+{
+    const char* what = ReportedHang.load();
+    if (!what)
+        return;
+    TakenHang.store(true);
+    Fatal(ExitCode::Hung, std::string("the program hung: ") + what + "; its last platform call was " + LastCall());
 }
 
 Ticks Machine::TimeoutDeadline(uint32_t milliseconds) const
