@@ -95,7 +95,7 @@ Sim::Settings SettingsOf(const Scenario& scenario, const std::string& seconds)
 // At every refresh, before the program can see it, what its model predicted for it.
 void WatchPredictions(Sim::Session& session, std::vector<Sighting>& sightings)
 {
-    session.Display().Screen.Observe([&sightings](const Sim::RefreshRecord& refresh, const Display::ScreenImage&) {
+    session.Display().Screen.Observe([&sightings](const Sim::RefreshRecord& refresh, const Display::Screen&) {
         if (!GlobalRenderer || !GlobalRenderer->Presenter || !AfterWarmUp(refresh.Time))
             return;
         Sighting sighting{*GlobalRenderer->Presenter, refresh.Count, refresh.Time};

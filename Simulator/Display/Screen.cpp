@@ -26,11 +26,8 @@ void Screen::Refreshed(uint64_t count, Sim::Ticks time)
     Sim::RefreshRecord refresh{count, time, Shown, New, Item};
     New = false;
     Trace.AddRefresh(refresh);
-    if (Observers.empty())
-        return;
-    const ScreenImage& image = Image();
     for (const ScreenObserver& observer : Observers)
-        observer(refresh, image);
+        observer(refresh, *this);
 }
 
 void Screen::Observe(ScreenObserver observer)

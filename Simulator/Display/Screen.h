@@ -24,9 +24,12 @@ struct ScreenImage {
 // Brings the pixels of the image on screen up to date.
 using ImageSettler = std::function<void()>;
 
-// Called after every refresh with what the refresh left on screen, settled. The image stays
-// valid until the next refresh.
-using ScreenObserver = std::function<void(const Sim::RefreshRecord& refresh, const ScreenImage& image)>;
+class Screen;
+
+// Called after every refresh with what the refresh left on screen. An observer that wants the
+// pixels asks the screen for its Image, which settles them: one that only counts refreshes costs
+// no pixel work.
+using ScreenObserver = std::function<void(const Sim::RefreshRecord& refresh, const Screen& screen)>;
 
 class Screen {
 public:

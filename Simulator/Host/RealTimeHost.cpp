@@ -1,28 +1,42 @@
 #include "Simulator/Host/RealTimeHost.h"
 
-#include "Simulator/Host/Summary.h"
+#include "Simulator/Host/RunningLine.h"
 
 namespace Sim {
 
 RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win32::System& win32,
-                           Display::System& display)
+                           Display::System& display, const std::string& application)
     : Clock(clock), CtrlC(machine)
 {
     Clock.Listen(CtrlC);
     if (machine.Config().Display == DisplayKind::Headless) {
+        display.Screen.Observe([this, &trace](const RefreshRecord& refresh, const Display::Screen&) {
+            History.Add(refresh, trace.Figures());
+        });
         if (!machine.Config().Quiet)
-            PrintSummaryEverySecond(machine, trace);
+            PrintRunningLineEverySecond(machine, History);
         return;
     }
     // The window hands input over only from Take, which the clock calls once it listens: by then
     // the mirror exists.
     Window = std::make_unique<X11Window>([this](const ScriptEvent& event) { Mirror->Input(event); });
-    Mirror = std::make_unique<MainWindowMirror>(win32, display, *Window);
+    Mirror = std::make_unique<MainWindowMirror>(win32, display, *Window, application);
     Clock.Listen(*Window);
+    if (!machine.Config().PacingView)
+        return;
+    View = std::make_unique<X11PacingView>();
+    Clock.Listen(*View);
+    // After the mirror's observer, so that the program's host window exists to be placed beside.
+    display.Screen.Observe([this, &trace](const RefreshRecord& refresh, const Display::Screen&) {
+        History.Add(refresh, trace.Figures());
+        View->Draw(History, Window->Id());
+    });
 }
 
 RealTimeHost::~RealTimeHost()
 {
+    if (View)
+        Clock.Forget(*View);
     if (Window)
         Clock.Forget(*Window);
     Clock.Forget(CtrlC);

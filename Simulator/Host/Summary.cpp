@@ -35,14 +35,6 @@ std::string Figures(const Machine& machine, const Trace& trace)
     return line;
 }
 
-void PrintEverySecondFrom(Ticks at, Machine& machine, const Trace& trace)
-{
-    machine.Schedule(at, [at, &machine, &trace] {
-        std::fprintf(stderr, "simulator: running; %s\n", Figures(machine, trace).c_str());
-        PrintEverySecondFrom(at + TicksPerSecond, machine, trace);
-    });
-}
-
 } // namespace
 
 std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
@@ -54,11 +46,6 @@ std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode
 void PrintSummary(const Machine& machine, const Trace& trace, int exitCode)
 {
     std::fprintf(stderr, "%s\n", SummaryLine(machine, trace, exitCode).c_str());
-}
-
-void PrintSummaryEverySecond(Machine& machine, const Trace& trace)
-{
-    PrintEverySecondFrom(machine.Now() + TicksPerSecond, machine, trace);
 }
 
 } // namespace Sim

@@ -14,8 +14,4 @@ namespace Sim {
 std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
 void PrintSummary(const Machine& machine, const Trace& trace, int exitCode);
 
-// From a second from now, once a second while the machine runs: the same figures for the run so
-// far, after "simulator: running; ", so that a run without a window shows it is alive.
-void PrintSummaryEverySecond(Machine& machine, const Trace& trace);
-
 } // namespace Sim

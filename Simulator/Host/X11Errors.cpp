@@ -4,6 +4,7 @@
 
 #include <X11/Xproto.h>
 
+#include <array>
 #include <string>
 
 namespace Sim {
@@ -12,8 +13,21 @@ namespace {
 
 bool Trapping = false;
 bool Refused = false;
-::Window Expected = 0;
-bool ExpectedIsGone = false;
+
+// The windows others may destroy, and whether a request found one gone.
+struct Watched {
+    ::Window Window = 0;
+    bool Gone = false;
+};
+std::array<Watched, MaxWatchedWindows> Windows{};
+
+Watched* Find(::Window window)
+{
+    for (Watched& watched : Windows)
+        if (watched.Window == window && window != 0)
+            return &watched;
+    return nullptr;
+}
 
 std::string Describe(::Display* display, const XErrorEvent& error)
 {
@@ -30,8 +44,8 @@ int OnError(::Display* display, XErrorEvent* error)
         return 0;
     }
     bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (gone && Expected != 0 && error->resourceid == Expected) {
-        ExpectedIsGone = true;
+    if (Watched* watched = gone ? Find(error->resourceid) : nullptr) {
+        watched->Gone = true;
         return 0;
     }
     Fatal(ExitCode::Unsupported, "the X server refused a request of the window: " + Describe(display, *error));
@@ -63,13 +77,25 @@ bool X11Accepts(::Display* display, const std::function<void()>& requests)
 
 void OthersMayDestroy(::Window window)
 {
-    Expected = window;
-    ExpectedIsGone = false;
+    Watched* slot = Find(window);
+    for (Watched& watched : Windows)
+        if (!slot && watched.Window == 0)
+            slot = &watched;
+    if (!slot)
+        Fatal(ExitCode::Unsupported, "the host watches " + std::to_string(MaxWatchedWindows) + " windows already");
+    *slot = Watched{window, false};
 }
 
-bool DestroyedByOthers()
+void StopWatching(::Window window)
 {
-    return ExpectedIsGone;
+    if (Watched* watched = Find(window))
+        *watched = Watched{};
+}
+
+bool DestroyedByOthers(::Window window)
+{
+    const Watched* watched = Find(window);
+    return watched && watched->Gone;
 }
 
 } // namespace Sim

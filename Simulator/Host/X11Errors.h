@@ -17,9 +17,13 @@ void HandleX11Errors();
 bool X11Accepts(::Display* display, const std::function<void()>& requests);
 
 // Someone else (a tool, the user's session) may destroy `window` at any time; requests sent before
-// the news (DestroyNotify) arrives then fail, and those failures are expected. 0 for no window.
+// the news (DestroyNotify) arrives then fail, and those failures are expected. At most
+// MaxWatchedWindows at once (the host has the program's window and the pacing view).
+constexpr int MaxWatchedWindows = 4;
 void OthersMayDestroy(::Window window);
+// The window is gone or about to go by the host's own hand: its failures are faults again.
+void StopWatching(::Window window);
 // A request for that window failed because it no longer exists.
-bool DestroyedByOthers();
+bool DestroyedByOthers(::Window window);
 
 } // namespace Sim

@@ -157,7 +157,7 @@ void X11Surface::WaitUntilRead()
 {
     auto deadline = std::chrono::steady_clock::now() + ReadLimit;
     XEvent event;
-    while (Reading && !XCheckTypedEvent(Connection, CompletionType, &event) && !DestroyedByOthers()) {
+    while (Reading && !XCheckTypedEvent(Connection, CompletionType, &event) && !DestroyedByOthers(Target)) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             Fatal(ExitCode::Unsupported, "the X server has not read the window's last image in 2 s");

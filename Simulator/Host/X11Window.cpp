@@ -99,7 +99,7 @@ X11Window::~X11Window()
     S->Surface.reset();
     if (S->Handle && !S->Gone)
         XDestroyWindow(S->Connection, S->Handle);
-    OthersMayDestroy(0);
+    StopWatching(S->Handle);
     XCloseDisplay(S->Connection);
 }
 
@@ -155,12 +155,17 @@ void X11Window::Follow(const WindowLook& look)
 
 void X11Window::Show(const WindowImage& image, bool changed)
 {
-    if (!S->Handle || S->Gone || DestroyedByOthers() || !S->Mapped || !(changed || S->Dirty))
+    if (!S->Handle || S->Gone || DestroyedByOthers(S->Handle) || !S->Mapped || !(changed || S->Dirty))
         return;
     HostPixels pixels = S->Surface->Pixels(S->Width, S->Height);
     Stretch(image, pixels, S->Format);
     S->Surface->Put();
     S->Dirty = false;
+}
+
+unsigned long X11Window::Id() const
+{
+    return S->Mapped && !S->Gone && !DestroyedByOthers(S->Handle) ? S->Handle : 0;
 }
 
 int X11Window::Descriptor() const

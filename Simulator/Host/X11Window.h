@@ -20,6 +20,10 @@ public:
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
 
+    // The window's X id while it is on screen; 0 before the program first shows its window, while
+    // it is hidden, and once it is gone.
+    unsigned long Id() const;
+
     void Follow(const WindowLook& look) override;
     void Show(const WindowImage& image, bool changed) override;
 

@@ -155,6 +155,11 @@ const std::vector<Variable>& Variables()
              s.Quiet = t == "1";
              return t == "1" || t == "0";
          }},
+        {"PACING_VIEW", "1 (the pacing view beside the X11 window), 0", "1",
+         [](std::string_view t, Settings& s) {
+             s.PacingView = t == "1";
+             return t == "1" || t == "0";
+         }},
     };
     return variables;
 }

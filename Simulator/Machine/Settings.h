@@ -41,6 +41,7 @@ struct Settings {
     std::string ScreenshotPath;
     ValidationKind Validation = ValidationKind::Abort;
     bool Quiet = false;
+    bool PacingView = true;  // beside the X11 window only
 };
 
 using Environment = std::map<std::string, std::string>;

@@ -51,13 +51,15 @@ void Trace::Shown(uint32_t number, uint64_t refresh, Ticks at)
     PresentRecord& present = Record(number);
     present.ShownAt = refresh;
     present.ShownTime = at;
-    Append(Totals.PresentToPhoton, at - present.CallTime, "present-to-photon times");
+    Totals.LastPresentToPhoton = at - present.CallTime;
+    Append(Totals.PresentToPhoton, Totals.LastPresentToPhoton, "present-to-photon times");
     RetireFinished();
 }
 
 void Trace::Discarded(uint32_t number)
 {
     Record(number).Discarded = true;
+    Totals.Discarded += 1;
     RetireFinished();
 }
 

@@ -50,6 +50,8 @@ struct TraceFigures {
     uint64_t Presents = 0;
     uint64_t Refused = 0;
     uint64_t Restarted = 0;
+    uint64_t Discarded = 0;           // presents a restart dropped before they reached the screen
+    Ticks LastPresentToPhoton = 0;    // of the present that reached the screen last
     std::vector<Ticks> PresentToPhoton;  // of every present that reached the screen, in that order
 };
 

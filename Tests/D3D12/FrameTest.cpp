@@ -199,9 +199,9 @@ TEST_F(ScreenPixelsTest, TheScreenComputesTheFrameOnItWhenLookedAt)
 TEST_F(ScreenPixelsTest, AnObserverOfTheScreenSeesEveryFrameDrawn)
 {
     std::vector<Pixel> seen;
-    Session->Display().Screen.Observe([&](const Sim::RefreshRecord& refresh, const Display::ScreenImage& image) {
+    Session->Display().Screen.Observe([&](const Sim::RefreshRecord& refresh, const Display::Screen& screen) {
         if (refresh.New && refresh.Present > 1)
-            seen.push_back(At(image, 192 + 40, 192 + 70));
+            seen.push_back(At(screen.Image(), 192 + 40, 192 + 70));
     });
     ShowFrames(3);
     ASSERT_EQ(seen.size(), 3u) << "the first present shows a buffer drawn into by nobody";

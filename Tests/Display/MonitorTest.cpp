@@ -153,9 +153,9 @@ TEST_F(MonitorTest, ScreenObserversSeeEveryRefresh)
 {
     BootAt(60.0);
     std::vector<uint64_t> seen;
-    Session->Display().Screen.Observe([&seen](const Sim::RefreshRecord& refresh, const Display::ScreenImage& image) {
+    Session->Display().Screen.Observe([&seen](const Sim::RefreshRecord& refresh, const Display::Screen& screen) {
         seen.push_back(refresh.Count);
-        EXPECT_EQ(image.Pixels, nullptr) << "nothing is on screen yet";
+        EXPECT_EQ(screen.Image().Pixels, nullptr) << "nothing is on screen yet";
     });
     RunFor(FromMilliseconds(50));
     EXPECT_EQ(seen, (std::vector<uint64_t>{216001, 216002, 216003}));

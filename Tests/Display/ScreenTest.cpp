@@ -43,14 +43,17 @@ TEST_F(ScreenTest, ARefreshThatNobodyWatchesSettlesNothing)
     EXPECT_EQ(Pixel[0], 0);
 }
 
-TEST_F(ScreenTest, ObserversSeeTheImageSettled)
+TEST_F(ScreenTest, ObserversSeeTheImageSettledWhenTheyAskForItAndCostNothingWhenTheyDoNot)
 {
-    Screen.Observe([this](const Sim::RefreshRecord&, const Display::ScreenImage& image) {
-        Log.push_back("observed " + std::to_string(image.Pixels[0]));
-    });
+    Screen.Observe([this](const Sim::RefreshRecord&, const Display::Screen&) { Log.push_back("counted"); });
     ShowLoggedImage();
     Screen.Refreshed(1, 100);
-    EXPECT_EQ(Log, (std::vector<std::string>{"settled", "observed 200"}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"counted"}));
+    Screen.Observe([this](const Sim::RefreshRecord&, const Display::Screen& screen) {
+        Log.push_back("observed " + std::to_string(screen.Image().Pixels[0]));
+    });
+    Screen.Refreshed(2, 200);
+    EXPECT_EQ(Log, (std::vector<std::string>{"counted", "counted", "settled", "observed 200"}));
 }
 
 TEST_F(ScreenTest, AnImageWithNothingToSettleIsShownAsItIs)

@@ -110,7 +110,7 @@ TEST_F(Pacing, ALatePresentShownBeforeItsReplacementLeavesEveryLaterFrameWaiting
     // At every refresh after that, the signals the frame-latency object holds beyond those the
     // program is owed: a signal too many, and the waits no longer wait for the screen.
     int64_t signalsTooMany = 0;
-    Session().Display().Screen.Observe([&](const Sim::RefreshRecord& refresh, const Display::ScreenImage&) {
+    Session().Display().Screen.Observe([&](const Sim::RefreshRecord& refresh, const Display::Screen&) {
         if (refresh.Time - Sim::BootCount < Sim::TicksPerSecond)
             return;
         if (!presentsSeen) {

@@ -1,0 +1,76 @@
+#include "Simulator/Host/PacingHistory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Sim {
+
+namespace {
+
+// The nearest-rank percentile of the first `count` values, which it reorders.
+double Percentile(double* values, size_t count, double fraction)
+{
+    size_t rank = std::max<size_t>(1, static_cast<size_t>(std::ceil(fraction * static_cast<double>(count))));
+    std::nth_element(values, values + rank - 1, values + count);
+    return values[rank - 1];
+}
+
+} // namespace
+
+void PacingHistory::Add(const RefreshRecord& refresh, const TraceFigures& totals)
+{
+    PacingSample sample;
+    sample.Time = refresh.Time;
+    sample.New = refresh.New;
+    sample.Blank = refresh.Present == 0;
+    if (refresh.New) {
+        sample.MsToPhoton = ToMilliseconds(totals.LastPresentToPhoton);
+        sample.MsSinceChange = LastChange < 0 ? 0.0 : ToMilliseconds(refresh.Time - LastChange);
+        LastChange = refresh.Time;
+    }
+    sample.Presents = totals.Presents;
+    sample.Refused = totals.Refused;
+    sample.Discarded = totals.Discarded;
+    Ring[Next] = sample;
+    Next = (Next + 1) % Capacity;
+    Count = std::min(Count + 1, Capacity);
+}
+
+const PacingSample& PacingHistory::FromNewest(size_t age) const
+{
+    return Ring[(Next + Capacity - 1 - age) % Capacity];
+}
+
+SecondFigures PacingHistory::LastSecond() const
+{
+    SecondFigures figures;
+    if (Count == 0)
+        return figures;
+    const PacingSample& newest = FromNewest(0);
+    size_t shown = 0;
+    size_t age = 0;
+    for (; age < Count && FromNewest(age).Time > newest.Time - Window; ++age) {
+        const PacingSample& sample = FromNewest(age);
+        figures.Refreshes += 1;
+        if (!sample.New)
+            continue;
+        figures.NewFrames += 1;
+        figures.LongestWithoutNewMs = std::max(figures.LongestWithoutNewMs, sample.MsSinceChange);
+        Scratch[shown++] = sample.MsToPhoton;
+    }
+    // The stretch still open at the newest refresh counts too.
+    if (LastChange >= 0)
+        figures.LongestWithoutNewMs = std::max(figures.LongestWithoutNewMs, ToMilliseconds(newest.Time - LastChange));
+    PacingSample before = age < Count ? FromNewest(age) : PacingSample{};
+    figures.Presents = newest.Presents - before.Presents;
+    figures.Refused = newest.Refused - before.Refused;
+    figures.Dropped = newest.Discarded - before.Discarded;
+    figures.AnyShown = shown > 0;
+    if (shown > 0) {
+        figures.MedianToPhotonMs = Percentile(Scratch.data(), shown, 0.5);
+        figures.P99ToPhotonMs = Percentile(Scratch.data(), shown, 0.99);
+    }
+    return figures;
+}
+
+} // namespace Sim
