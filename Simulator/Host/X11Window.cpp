@@ -97,6 +97,9 @@ X11Window::X11Window(WindowInput input) : S(std::make_unique<State>())
 X11Window::~X11Window()
 {
     S->Surface.reset();
+    // Requests still on their way to a window someone else destroyed come back refused: they must
+    // do so while the window is watched, or the refusal stops a run that ended well.
+    XSync(S->Connection, False);
     if (S->Handle && !S->Gone)
         XDestroyWindow(S->Connection, S->Handle);
     StopWatching(S->Handle);
