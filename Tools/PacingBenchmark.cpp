@@ -80,7 +80,8 @@ Sim::Settings SettingsOf(const Scenario& scenario, const std::string& seconds)
         {"PLAINPANE_SIM_CLOCK", "virtual"},           {"PLAINPANE_SIM_DISPLAY", "headless"},
         {"PLAINPANE_SIM_QUIET", "1"},                 {"PLAINPANE_SIM_DURATION", seconds + "s"},
         {"PLAINPANE_SIM_REFRESH_HZ", scenario.RefreshHz}, {"PLAINPANE_SIM_JITTER_US", std::to_string(scenario.JitterUs)},
-        {"PLAINPANE_SIM_SCRIPT", "1s key Right down; 3s key Right up"},
+        // Right is let go at 3 s, when the run lasts that long: the machine refuses events after the end.
+        {"PLAINPANE_SIM_SCRIPT", std::stod(seconds) >= 3.0 ? "1s key Right down; 3s key Right up" : "1s key Right down"},
     };
     std::string error;
     std::optional<Sim::Settings> settings = Sim::ParseSettings(environment, error);

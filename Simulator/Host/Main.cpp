@@ -1,8 +1,11 @@
-// The process entry on Linux: reads the machine's settings, builds the machine, runs the program's
-// wWinMain on it and ends with the program's exit code.
+// The process entry on Linux: reads the machine's settings, tries the files the run is to write,
+// builds the machine, runs the program's wWinMain on it and ends with the program's exit code.
 //
 // A process's exit status has 8 bits here, so a code that does not fit (the program's 2989 after a
-// failed start-up) shows fully only in the summary line; the status keeps its low 8 bits.
+// failed start-up) shows fully only in the summary line; the status keeps its low 8 bits, except
+// that a code other than 0 whose low 8 bits are 0 (256, -512) ends with 1: no failure reads as
+// success.
+#include "Simulator/Host/OutputFiles.h"
 #include "Simulator/Host/Session.h"
 #include "Simulator/Host/Watchdog.h"
 #include "Simulator/Machine/Fatal.h"
@@ -51,6 +54,12 @@ std::optional<int> AnswerArguments(int argc, char** argv)
     return static_cast<int>(Sim::ExitCode::BadSettings);
 }
 
+int ExitStatus(int exitCode)
+{
+    int low = exitCode & 0xFF;
+    return low == 0 && exitCode != 0 ? 1 : low;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,7 +68,9 @@ int main(int argc, char** argv)
         return *answered;
     std::string error;
     std::optional<Sim::Settings> settings = Sim::ParseSettings(ReadEnvironment(), error);
-    if (!settings) {
+    if (settings)
+        error = Sim::CheckOutputFiles(*settings);
+    if (!settings || !error.empty()) {
         std::fprintf(stderr, "simulator: %s\n", error.c_str());
         return static_cast<int>(Sim::ExitCode::BadSettings);
     }
@@ -74,5 +85,5 @@ int main(int argc, char** argv)
     // the program returned: nothing it asked for may go missing without the exit code saying so.
     if (!session.Finish(exitCode))
         return static_cast<int>(Sim::ExitCode::HostFailure);
-    return exitCode;
+    return ExitStatus(exitCode);
 }

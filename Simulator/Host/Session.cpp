@@ -7,6 +7,7 @@
 #include "Simulator/Machine/Fatal.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -46,6 +47,7 @@ Session::Session(const Settings& settings, std::string application, bool keepRec
 
 Session::~Session()
 {
+    SetStopHandler(nullptr);
     TheDxgi.reset();
     TheD3D12.reset();
     TheDisplay.reset();
@@ -57,10 +59,12 @@ Session::~Session()
 void Session::Start()
 {
     TheMachine->Start();
+    SetStopHandler([this](ExitCode code) { Stopped(code); });
 }
 
 bool Session::Finish(int exitCode)
 {
+    SetStopHandler(nullptr);
     const Settings& settings = TheMachine->Config();
     bool written = true;
     if (!settings.TracePrefix.empty())
@@ -70,6 +74,26 @@ bool Session::Finish(int exitCode)
     if (!settings.Quiet)
         PrintSummary(*TheMachine, TheTrace, exitCode);
     return written;
+}
+
+// The program was stopped in the middle of whatever it did; what the trace holds up to now is
+// complete, the presents still on their way show as not displayed. A bad setting stops a run that
+// has nothing to show.
+void Session::Stopped(ExitCode code)
+{
+    if (code == ExitCode::BadSettings)
+        return;
+    if (!TheMachine->OnMainThread()) {
+        Warn("no trace and no summary: the run stopped on a thread other than the machine's");
+        return;
+    }
+    const Settings& settings = TheMachine->Config();
+    if (!settings.TracePrefix.empty())
+        WriteTrace(settings.TracePrefix);
+    std::string how = settings.TracePrefix.empty() ? "the machine stopped the run"
+                                                   : "the machine stopped the run; the trace holds it up to the stop";
+    if (!settings.Quiet)
+        std::fprintf(stderr, "%s\n", SummaryLine(*TheMachine, TheTrace, static_cast<int>(code), how).c_str());
 }
 
 bool Session::WriteTrace(const std::string& prefix)

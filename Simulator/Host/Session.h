@@ -6,6 +6,7 @@
 #include "Simulator/D3D12/System.h"
 #include "Simulator/Display/System.h"
 #include "Simulator/Dxgi/System.h"
+#include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 #include "Simulator/Machine/Settings.h"
 #include "Simulator/Machine/Trace.h"
@@ -35,7 +36,8 @@ public:
     D3D12::System& D3D12() { return *TheD3D12; }
     Dxgi::System& Dxgi() { return *TheDxgi; }
 
-    // Checks the settings against what the layers provide and starts the script.
+    // Checks the settings against what the layers provide and starts the script. From then on a
+    // run the machine stops (a broken rule, a hang) still writes its trace and summary line.
     void Start();
 
     // The program has returned `exitCode`: writes the trace and the screenshot when the settings
@@ -44,6 +46,7 @@ public:
     bool Finish(int exitCode);
 
 private:
+    void Stopped(ExitCode code);
     bool WriteTrace(const std::string& prefix);
 
     const std::string Application;

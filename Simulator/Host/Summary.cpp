@@ -24,9 +24,9 @@ std::string Figures(const Machine& machine, const Trace& trace)
 
 } // namespace
 
-std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode)
+std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
 {
-    std::string line = "simulator: exit code " + std::to_string(exitCode) + "; ";
+    std::string line = "simulator: exit code " + std::to_string(exitCode) + (how.empty() ? "" : " (" + how + ")") + "; ";
     if (exitCode != 0 && !machine.LastFailure().empty())
         line += "the last platform call that failed: " + machine.LastFailure() + "; ";
     return line + Figures(machine, trace);

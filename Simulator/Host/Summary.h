@@ -10,9 +10,10 @@
 
 namespace Sim {
 
-// `exitCode` is the program's whole exit code, although the process status keeps only 8 bits.
-// When it is not 0 the line also names the last platform call that failed, and its result.
-std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode);
+// `exitCode` is the program's whole exit code, although the process status keeps only 8 bits;
+// `how`, when given, follows it in brackets (how a run the machine stopped ended). When the code is
+// not 0 the line also names the last platform call that failed, and its result.
+std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
 void PrintSummary(const Machine& machine, const Trace& trace, int exitCode);
 
 } // namespace Sim

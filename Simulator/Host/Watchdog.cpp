@@ -13,8 +13,10 @@ namespace Sim {
 namespace {
 
 constexpr int SecondsWithoutProgress = 10;
+// How long the machine has to take the watchdog's word before the signal ends the process.
+constexpr int SecondsToStop = 2;
 
-const Machine* Watched = nullptr;
+Machine* Watched = nullptr;
 uint64_t LastCount = 0;
 int IdleSeconds = 0;
 
@@ -31,11 +33,13 @@ void Check(int)
     // A stall is the machine's own doing: the program's time starts again when it ends.
     IdleSeconds = count == LastCount && !Watched->Stalling() ? IdleSeconds + 1 : 0;
     LastCount = count;
-    if (IdleSeconds < SecondsWithoutProgress)
+    if (IdleSeconds == SecondsWithoutProgress)
+        Watched->ReportHang("no platform call for 10 s of host time");
+    if (IdleSeconds < SecondsWithoutProgress + SecondsToStop || Watched->HangTaken())
         return;
     Write("simulator: the program hung: no platform call for 10 s of host time; its last platform call was ");
     Write(Watched->LastCall());
-    Write("\n");
+    Write("; it did not come back to the machine, so neither the trace nor the summary line was written\n");
     _exit(static_cast<int>(ExitCode::Hung));
 }
 
@@ -49,7 +53,7 @@ void SetTimer(long seconds)
 
 } // namespace
 
-void StartWatchdog(const Machine& machine)
+void StartWatchdog(Machine& machine)
 {
     Watched = &machine;
     LastCount = machine.CallCount();

@@ -151,6 +151,8 @@ void X11PacingView::State::Place(::Window beside)
 void X11PacingView::State::Close(bool destroyWindow)
 {
     if (Handle && !Closed) {
+        // Draws still on their way to a view someone destroyed come back refused while it is watched.
+        XSync(Connection, False);
         StopWatching(Handle);
         XFreeGC(Connection, Pen);
         XFreePixmap(Connection, Back);

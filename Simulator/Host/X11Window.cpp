@@ -4,6 +4,7 @@
 #include "Simulator/Host/X11Errors.h"
 #include "Simulator/Host/X11WindowState.h"
 #include "Simulator/Machine/Fatal.h"
+#include "Simulator/Machine/Quoting.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -26,8 +27,8 @@ constexpr uint32_t MaxSide = 32767;
 [[noreturn]] void Unusable(const std::string& why)
 {
     const char* name = std::getenv("DISPLAY");
-    Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_DISPLAY=x11: ") + why + " (DISPLAY=" + (name ? name : "") +
-                                     "); accepted: headless");
+    Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_DISPLAY=x11: ") + why + " (DISPLAY=" +
+                                     Quoted(name ? name : "") + "); accepted: headless");
 }
 
 // The shift that puts a byte under `mask`, when the mask is a whole byte.
@@ -97,6 +98,9 @@ X11Window::X11Window(WindowInput input) : S(std::make_unique<State>())
 X11Window::~X11Window()
 {
     S->Surface.reset();
+    // Requests still on their way to a window someone else destroyed come back refused: they must
+    // do so while the window is watched, or the refusal stops a run that ended well.
+    XSync(S->Connection, False);
     if (S->Handle && !S->Gone)
         XDestroyWindow(S->Connection, S->Handle);
     StopWatching(S->Handle);

@@ -2,6 +2,7 @@
 // each says one thing.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Sim {
@@ -16,8 +17,14 @@ enum class ExitCode : int {
     Unsupported = OutsideSubset,
 };
 
-// Prints one line naming what happened and ends the process with the code.
+// Prints one line naming what happened, runs the stop handler, and ends the process with the code.
 [[noreturn]] void Fatal(ExitCode code, const std::string& message);
+
+// What must still happen when the machine stops a run, so that nothing of the run is lost: the
+// session that owns the trace writes it. One at a time; an empty handler removes it. It runs once,
+// after the line; a Fatal inside it ends the process at once.
+using StopHandler = std::function<void(ExitCode code)>;
+void SetStopHandler(StopHandler handler);
 
 // A call, flag or value outside what the simulator implements: `call: what is outside the
 // simulated subset`, exit code 69.

@@ -80,6 +80,7 @@ void Machine::Enter(const char* call)
 {
     if (RunningEvents)
         SimulatorFault(std::string(call) + " was called from inside a machine event");
+    TakeReportedHang();
     Last.store(call);
     Calls.fetch_add(1);
     Ticks stall = std::exchange(PendingStall, 0);
@@ -111,6 +112,7 @@ void Machine::RunDueEvents()
 bool Machine::RunUntil(Ticks deadline, const std::function<bool()>& done)
 {
     while (true) {
+        TakeReportedHang();
         RunDueEvents();
         if (done())
             return true;
@@ -127,6 +129,15 @@ bool Machine::RunUntil(Ticks deadline, const std::function<bool()>& done)
         }
         AdvanceTo(next);
     }
+}
+
+void Machine::TakeReportedHang()
+{
+    const char* what = ReportedHang.load();
+    if (!what)
+        return;
+    TakenHang.store(true);
+    Fatal(ExitCode::Hung, std::string("the program hung: ") + what + "; its last platform call was " + LastCall());
 }
 
 Ticks Machine::TimeoutDeadline(uint32_t milliseconds) const

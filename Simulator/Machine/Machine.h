@@ -82,6 +82,12 @@ public:
     // a machine event, as it would for the same event in the script.
     void Inject(const ScriptEvent& event);
 
+    // The watchdog's word, from its signal handler, that the program has hung (`what`, a string
+    // literal, says how). The run stops with 124 the next time the program is in the machine (a
+    // call, a wait), where its trace can still be written; HangTaken() tells that it has.
+    void ReportHang(const char* what) { ReportedHang.store(what); }
+    bool HangTaken() const { return TakenHang.load(); }
+
     // Once every layer is built: checks the fail points and the script against what the layers
     // declared, then schedules the script and the end of the run. Stops with exit code 64 when a
     // setting names something no layer provides.
@@ -91,6 +97,7 @@ private:
     void AdvanceTo(Ticks time);
     void EndOfRun();
     void ExpectExitBy(Ticks deadline);
+    void TakeReportedHang();
 
     const Settings Setup;
     HostClock* const Host;
@@ -110,6 +117,8 @@ private:
     std::atomic<uint64_t> Calls{0};
     std::string LastFailureLine;
     std::atomic<bool> InStall{false};
+    std::atomic<const char*> ReportedHang{nullptr};  // lock-free, so a signal handler may set it
+    std::atomic<bool> TakenHang{false};
 };
 
 } // namespace Sim

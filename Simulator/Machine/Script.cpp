@@ -1,5 +1,6 @@
 #include "Simulator/Machine/Script.h"
 
+#include "Simulator/Machine/Quoting.h"
 #include "Simulator/Machine/TextParsing.h"
 
 #include <limits>
@@ -120,7 +121,7 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error)
     std::vector<std::string_view> words = SplitWords(text);
     std::optional<Ticks> at = words.empty() ? std::nullopt : ParseTime(words[0]);
     if (!at) {
-        error = "'" + std::string(text) + "' does not start with a time such as 500ms, 2.5s or 750us";
+        error = "'" + Quoted(text) + "' does not start with a time such as 500ms, 2.5s or 750us";
         return false;
     }
     event.At = *at;
@@ -132,10 +133,10 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error)
         std::vector<std::string_view> args(words.begin() + 2, words.end());
         if (args.size() == syntax.Arguments && ParseArguments(args, event))
             return true;
-        error = "'" + std::string(text) + "': accepted is TIME " + syntax.Usage;
+        error = "'" + Quoted(text) + "': accepted is TIME " + syntax.Usage;
         return false;
     }
-    error = "'" + std::string(text) + "': unknown command; accepted: key, close, resize, move, activate, "
+    error = "'" + Quoted(text) + "': unknown command; accepted: key, close, resize, move, activate, "
             "deactivate, post-quit, refresh, stall, gpu-stall, refuse-presents, minimize, restore";
     return false;
 }

@@ -1,8 +1,10 @@
 #include "Simulator/Machine/Settings.h"
 
+#include "Simulator/Machine/Quoting.h"
 #include "Simulator/Machine/TextParsing.h"
 
 #include <cctype>
+#include <cstdio>
 #include <functional>
 
 namespace Sim {
@@ -182,6 +184,37 @@ bool ChooseDisplay(const Environment& environment, Settings& settings, std::stri
     return error.empty();
 }
 
+// A time as the settings write it, in seconds without trailing zeros: "2.5s".
+std::string Seconds(Ticks ticks)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.7f", static_cast<double>(ticks) / TicksPerSecond);
+    std::string seconds = text;
+    seconds.erase(seconds.find_last_not_of('0') + 1);
+    if (seconds.back() == '.')
+        seconds.pop_back();
+    return seconds + "s";
+}
+
+// An event after the end of the run would never happen: what the user asked for would be lost.
+bool CheckScriptWithinRun(const Environment& environment, const Settings& settings, std::string& error)
+{
+    if (!settings.Duration)
+        return true;
+    for (const ScriptEvent& event : settings.Script) {
+        if (event.At <= *settings.Duration)
+            continue;
+        std::string duration = environment.contains(std::string(Prefix) + "DURATION")
+                                   ? std::string(Prefix) + "DURATION=" + Seconds(*settings.Duration)
+                                   : "the default duration of a virtual-time run, " + Seconds(*settings.Duration) +
+                                         "; PLAINPANE_SIM_DURATION sets another";
+        error = std::string(Prefix) + "SCRIPT: the event '" + Seconds(event.At) + " " + ScriptVerbName(event.Verb) +
+                "' comes after the end of the run (" + duration + ")";
+        return false;
+    }
+    return true;
+}
+
 std::string Describe(const Variable& variable)
 {
     return std::string(Prefix) + variable.Name + ": " + variable.Accepted + " (default: " + variable.Default + ")";
@@ -200,19 +233,19 @@ std::optional<Settings> ParseSettings(const Environment& environment, std::strin
             if (name.substr(Prefix.size()) == variable.Name)
                 match = &variable;
         if (!match) {
-            error = name + " is not a machine setting; the settings are:\n" + DescribeSettings();
+            error = Quoted(name) + " is not a machine setting; the settings are:\n" + DescribeSettings();
             return std::nullopt;
         }
         std::string scriptError;
         bool ok = match->Read ? match->Read(value, settings) : ParseScript(value, settings.Script, scriptError);
         if (!ok) {
-            error = name + "=" + value + ": " + (scriptError.empty() ? "accepted: " + std::string(match->Accepted) : scriptError);
+            error = name + "=" + Quoted(value) + ": " + (scriptError.empty() ? "accepted: " + std::string(match->Accepted) : scriptError);
             return std::nullopt;
         }
     }
     if (!environment.contains(std::string(Prefix) + "DURATION") && settings.Clock == ClockKind::Virtual)
         settings.Duration = 10 * TicksPerSecond;
-    if (!ChooseDisplay(environment, settings, error))
+    if (!ChooseDisplay(environment, settings, error) || !CheckScriptWithinRun(environment, settings, error))
         return std::nullopt;
     return settings;
 }

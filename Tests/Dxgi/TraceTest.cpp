@@ -3,6 +3,7 @@
 // of CPU time per platform call. A present is called when its call begins, and its GPU work is
 // done, on an idle queue, when the call has taken the present.
 #include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/Host/Summary.h"
@@ -89,20 +90,30 @@ TEST_F(TraceTest, TheSummaryLineCountsTheRun)
 // A program that presents once per signal of the waitable object, on a jittered display.
 class TraceFilesTest : public SwapChainTest {
 protected:
-    std::pair<std::string, std::string> Run(uint64_t seed, const std::string& prefix)
+    static Sim::Settings Jittered(uint64_t seed, const std::string& prefix)
     {
         Sim::Settings settings = Virtual();
         settings.JitterUs = 1500.0;
         settings.Seed = seed;
         settings.GpuMs = 3.0;
         settings.TracePrefix = prefix;
+        return settings;
+    }
+
+    void PresentFrames(const Sim::Settings& settings, int frames)
+    {
         Start(settings);
         Recorder recorder = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
-        for (int frame = 0; frame < 30; ++frame) {
+        for (int frame = 0; frame < frames; ++frame) {
             EXPECT_TRUE(Ready(INFINITE));
             Execute(Queue, recorder.List);
             EXPECT_EQ(Present(), S_OK);
         }
+    }
+
+    std::pair<std::string, std::string> Run(uint64_t seed, const std::string& prefix)
+    {
+        PresentFrames(Jittered(seed, prefix), 30);
         Session->Finish(0);
         return {Read(prefix + ".presents.csv"), Read(prefix + ".refreshes.csv")};
     }
@@ -116,13 +127,63 @@ protected:
 
 TEST_F(TraceFilesTest, AVirtualTimeRunWritesTheSameBytesEveryTime)
 {
-    std::string directory = ::testing::TempDir();
-    auto first = Run(5, directory + "first");
-    auto second = Run(5, directory + "second");
-    auto otherSeed = Run(6, directory + "other");
+    TestSupport::TemporaryFolder folder("TraceFiles");
+    auto first = Run(5, folder / "first");
+    auto second = Run(5, folder / "second");
+    auto otherSeed = Run(6, folder / "other");
     EXPECT_EQ(Lines(first.first).size(), 31u);
     EXPECT_EQ(first, second);
     EXPECT_NE(first.second, otherSeed.second) << "the seed moves the vblanks";
+}
+
+// A run the machine stops still writes its trace, complete up to the stop, and the summary line
+// says so. Here the program executes a command list it never closed: a broken rule.
+TEST_F(TraceFilesTest, ARunStoppedForABrokenRuleWritesItsTraceUpToTheStop)
+{
+    TestSupport::TemporaryFolder folder("TraceFiles");
+    Sim::Settings settings = Jittered(5, folder / "broken");
+    settings.Quiet = false;
+    EXPECT_EXIT(
+        {
+            PresentFrames(settings, 30);
+            RunFor(Sim::FromMilliseconds(100));
+            Recorder recorder = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
+            recorder.List->Reset(recorder.Allocator, nullptr);
+            Execute(Queue, recorder.List);
+        },
+        testing::ExitedWithCode(70),
+        "which is still recording: it was never closed\nsimulator: exit code 70 \\(the machine stopped the run; the "
+        "trace holds it up to the stop\\); [0-9]+ refreshes, [0-9]+ with a new frame; 30 presents");
+    EXPECT_EQ(Lines(Read(folder / "broken.presents.csv")).size(), 31u);
+    std::vector<std::string> refreshes = Lines(Read(folder / "broken.refreshes.csv"));
+    ASSERT_GT(refreshes.size(), 30u);
+    EXPECT_EQ(refreshes[0], "Refresh,TimeInSeconds,Present,New,ItemX,ItemY");
+    // The last frame was shown, in the refresh before the stop.
+    EXPECT_NE(refreshes.back().find(",30,0,"), std::string::npos) << refreshes.back();
+}
+
+// A program that waits for what never comes: the machine closes its window at the end of the run,
+// and stops it as hung 5 s later. Its trace holds the refreshes up to then.
+TEST_F(TraceFilesTest, ARunStoppedAsHungWritesItsTraceUpToTheStop)
+{
+    TestSupport::TemporaryFolder folder("TraceFiles");
+    Sim::Settings settings = Jittered(5, folder / "hung");
+    settings.Quiet = false;
+    settings.Duration = Sim::TicksPerSecond;
+    EXPECT_EXIT(
+        {
+            PresentFrames(settings, 30);
+            WaitForSingleObject(CreateEventExW(nullptr, nullptr, 0, SYNCHRONIZE), INFINITE);
+        },
+        testing::ExitedWithCode(124),
+        "simulator: exit code 124 \\(the machine stopped the run; the trace holds it up to the stop\\); [0-9]+ "
+        "refreshes, [0-9]+ with a new frame; 30 presents, 0 refused, 0 restarted; .*; 6.000 s of machine time");
+    EXPECT_EQ(Lines(Read(folder / "hung.presents.csv")).size(), 31u);
+    std::vector<std::string> refreshes = Lines(Read(folder / "hung.refreshes.csv"));
+    ASSERT_GT(refreshes.size(), 1u);
+    double last = std::stod(refreshes.back().substr(refreshes.back().find(',') + 1));
+    EXPECT_GT(last, 5.98) << refreshes.back();
+    EXPECT_LE(last, 6.0) << refreshes.back();
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 // The real process entry, run as a child process: the settings it reads, the exit codes it ends
 // with and the summary line it prints.
+#include "Tests/Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +78,74 @@ TEST(HostEntryTest, TheMachineAnswersHelpAloneAndRefusesEveryOtherArgument)
         EXPECT_NE(run.Output.find(c.Says), std::string::npos) << c.Arguments << "\n" << run.Output;
         EXPECT_EQ(run.Output.find("exit code"), std::string::npos) << "the program ran\n" << run.Output;
     }
+}
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeTheProgramStarts)
+{
+    TestSupport::TemporaryFolder folder("HostEntry");
+    std::ofstream(folder / "file") << "a file, not a folder";
+    std::filesystem::create_directory(folder / "shot.png");
+    std::filesystem::create_directory(folder / "run.presents.csv");
+    struct Case {
+        std::string Setting;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"PLAINPANE_SIM_TRACE=" + folder / "missing/run", "PLAINPANE_SIM_TRACE=" + folder / "missing/run" +
+                                                              ": cannot write " + folder / "missing/run.presents.csv" +
+                                                              ": the folder " + folder / "missing" + " does not exist"},
+        {"PLAINPANE_SIM_SCREENSHOT=" + folder / "file/shot.png",
+         ": cannot write " + folder / "file/shot.png" + ": a part of " + folder / "file" + " is not a folder"},
+        {"PLAINPANE_SIM_SCREENSHOT=" + folder / "shot.png", ": cannot write " + folder / "shot.png" + ": it is a folder"},
+        {"PLAINPANE_SIM_TRACE=" + folder / "run", ": cannot write " + folder / "run.presents.csv" + ": it is a folder"},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s " + c.Setting);
+        EXPECT_EQ(run.ExitCode, 64) << run.Output;
+        EXPECT_NE(run.Output.find(c.Message), std::string::npos) << c.Message << "\n" << run.Output;
+        EXPECT_EQ(run.Output.find("exit code"), std::string::npos) << "the program ran\n" << run.Output;
+    }
+}
+
+TEST(HostEntryTest, AFolderWithoutPermissionToWriteIsABadSetting)
+{
+    TestSupport::TemporaryFolder folder("HostEntry");
+    std::filesystem::create_directory(folder / "locked");
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // Permissions do not hold root back; sysfs refuses new files to everybody.
+    std::string path = geteuid() == 0 ? "/sys/plainpane-test.png" : folder / "locked/shot.png";
+    ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_SCREENSHOT=" + path);
+    EXPECT_EQ(run.ExitCode, 64) << run.Output;
+    EXPECT_NE(run.Output.find("PLAINPANE_SIM_SCREENSHOT=" + path + ": cannot write " + path + ": "), std::string::npos)
+        << run.Output;
+    bool named = run.Output.find("no permission to write it") != std::string::npos ||
+                 run.Output.find("the file system is read-only") != std::string::npos;
+    EXPECT_TRUE(named) << run.Output;
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
+}
+
+TEST(HostEntryTest, TryingTheOutputFilesLeavesThemAsTheyWere)
+{
+    TestSupport::TemporaryFolder folder("HostEntry");
+    std::ofstream(folder / "earlier.presents.csv") << "an earlier run's trace";
+    ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_TRACE=" + folder / "earlier" +
+                              " PLAINPANE_SIM_SCREENSHOT=" + folder / "missing/shot.png");
+    EXPECT_EQ(run.ExitCode, 64) << run.Output;
+    EXPECT_EQ(Contents(folder / "earlier.presents.csv"), "an earlier run's trace");
+    EXPECT_FALSE(std::filesystem::exists(folder / "earlier.refreshes.csv")) << "the file made to try it is left";
+    // Files that can be written do not stop the run, and it writes them.
+    run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s PLAINPANE_SIM_TRACE=" + folder / "earlier");
+    EXPECT_EQ(run.ExitCode, 7) << run.Output;
+    EXPECT_TRUE(Contents(folder / "earlier.presents.csv").starts_with("Application,")) << Contents(folder / "earlier.presents.csv");
+    EXPECT_TRUE(std::filesystem::exists(folder / "earlier.refreshes.csv"));
 }
 
 TEST(HostEntryTest, AProgramThatOutlivesItsWindowEndsWith124NamingItsLastCall)

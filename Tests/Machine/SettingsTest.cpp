@@ -90,6 +90,31 @@ TEST(SettingsTest, VirtualTimeEndsAfterTenSecondsUnlessToldOtherwise)
     EXPECT_EQ(chosen->Duration, 25'000'000);
 }
 
+TEST(SettingsTest, AScriptEventAfterTheEndOfTheRunIsRefusedNamingTheEventAndTheDuration)
+{
+    struct Case {
+        Environment Variables;
+        const char* Message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{{"PLAINPANE_SIM_CLOCK", "virtual"}, {"PLAINPANE_SIM_SCRIPT", "1s activate; 10.5s post-quit 3"}},
+         "PLAINPANE_SIM_SCRIPT: the event '10.5s post-quit' comes after the end of the run (the default duration of a "
+         "virtual-time run, 10s; PLAINPANE_SIM_DURATION sets another)"},
+        {{{"PLAINPANE_SIM_DURATION", "2.25s"}, {"PLAINPANE_SIM_SCRIPT", "2250001us stall 5"}},
+         "PLAINPANE_SIM_SCRIPT: the event '2.250001s stall' comes after the end of the run (PLAINPANE_SIM_DURATION=2.25s)"},
+        // At the very end the event still runs, before the machine closes the window.
+        {{{"PLAINPANE_SIM_DURATION", "2s"}, {"PLAINPANE_SIM_SCRIPT", "2s close"}}, ""},
+        // A real-time run without a duration has no end to be after.
+        {{{"PLAINPANE_SIM_SCRIPT", "1000s close"}}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<Settings> settings = Parse(c.Variables, error);
+        EXPECT_EQ(error, c.Message);
+        EXPECT_EQ(settings.has_value(), error.empty());
+    }
+}
+
 TEST(SettingsTest, ValuesAreReadIntoTheRecord)
 {
     std::string error;

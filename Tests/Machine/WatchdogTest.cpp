@@ -85,5 +85,23 @@ TEST(WatchdogDeathTest, AWaitThatCanNeverEndHasHung)
                 "the program hung: .*its last platform call was WaitForSingleObject");
 }
 
+// The host-time watchdog only gives its word from its signal; the machine stops the run at the
+// program's next platform call, where the summary line (and the trace) can still be written.
+TEST(WatchdogDeathTest, AHangTheWatchdogReportsStopsTheRunAtTheNextPlatformCall)
+{
+    auto session = StartSession({{"PLAINPANE_SIM_QUIET", "0"}});
+    ::Sleep(20);
+    EXPECT_FALSE(session->Machine().HangTaken());
+    EXPECT_EXIT(
+        {
+            session->Machine().ReportHang("no platform call for 10 s of host time");
+            ::Sleep(30);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(124),
+        "simulator: the program hung: no platform call for 10 s of host time; its last platform call was Sleep\n"
+        "simulator: exit code 124 \\(the machine stopped the run\\); ");
+}
+
 } // namespace
 } // namespace Sim

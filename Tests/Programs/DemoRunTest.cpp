@@ -2,6 +2,7 @@
 // they drew is read from the trace: the item of every refresh's frame.
 #include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ std::string ProgramPath(const char* name)
 TraceFiles RunTraced(const char* program, const std::string& script, const std::string& duration,
                std::map<std::string, std::string> settings = {})
 {
-    std::string prefix = TemporaryFolder(program) + "/trace";
+    TestSupport::TemporaryFolder folder(program);
+    std::string prefix = folder / "trace";
     settings["SCRIPT"] = script;
     settings["DURATION"] = duration;
     settings["TRACE"] = prefix;

@@ -15,7 +15,8 @@ namespace {
 struct Ending {
     const char* Name;
     std::map<std::string, std::string> Settings;
-    int ExitCode;
+    int ExitCode;  // in the summary line
+    int Status;    // of the process: the low 8 bits, and never 0 for a code other than 0
 };
 
 void PrintTo(const Ending& ending, std::ostream* out)
@@ -33,12 +34,16 @@ std::string TestName(const testing::TestParamInfo<Ending>& info)
 }
 
 const Ending Endings[] = {
-    {"the machine closes the window when the duration has passed", {{"DURATION", "1s"}}, 0},
-    {"the close box", {{"SCRIPT", "400ms close"}}, 0},
-    {"Escape", {{"SCRIPT", "400ms key Escape down"}}, 0},
-    {"a WM_QUIT with wParam 7", {{"SCRIPT", "400ms post-quit 7"}}, 7},
+    {"the machine closes the window when the duration has passed", {{"DURATION", "1s"}}, 0, 0},
+    {"the close box", {{"SCRIPT", "400ms close"}}, 0, 0},
+    {"Escape", {{"SCRIPT", "400ms key Escape down"}}, 0, 0},
+    {"a WM_QUIT with wParam 7", {{"SCRIPT", "400ms post-quit 7"}}, 7, 7},
     {"a WM_QUIT taken while there is no active window is stored and the program runs on",
-     {{"SCRIPT", "300ms deactivate; 400ms post-quit 3"}, {"DURATION", "1s"}}, 3},
+     {{"SCRIPT", "300ms deactivate; 400ms post-quit 3"}, {"DURATION", "1s"}}, 3, 3},
+    {"a WM_QUIT with wParam 300 keeps its low 8 bits", {{"SCRIPT", "400ms post-quit 300"}}, 300, 44},
+    {"a WM_QUIT with wParam -1 keeps its low 8 bits", {{"SCRIPT", "400ms post-quit -1"}}, -1, 255},
+    {"a WM_QUIT with wParam 256 is no success", {{"SCRIPT", "400ms post-quit 256"}}, 256, 1},
+    {"a WM_QUIT with wParam -65536 is no success", {{"SCRIPT", "400ms post-quit -65536"}}, -65536, 1},
 };
 
 class ProgramEndings : public testing::TestWithParam<Ending> {};
@@ -47,7 +52,7 @@ TEST_P(ProgramEndings, GiveTheirExitCode)
 {
     ProgramResult result = RunProgram(PLAINPANE16, GetParam().Settings);
     EXPECT_EQ(SummaryExitCode(result), GetParam().ExitCode) << result.Errors;
-    EXPECT_EQ(result.Status, GetParam().ExitCode & 0xFF);
+    EXPECT_EQ(result.Status, GetParam().Status);
     EXPECT_EQ(result.Output, "");
 }
 

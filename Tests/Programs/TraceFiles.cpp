@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -74,12 +72,4 @@ TraceFiles ReadTrace(const std::string& prefix)
                                              Item(row[4]), Item(row[5])});
     }
     return trace;
-}
-
-std::string TemporaryFolder(const std::string& name)
-{
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("plainpane-test-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
 }

@@ -30,6 +30,3 @@ struct TraceFiles {
 
 // Reads PREFIX.presents.csv and PREFIX.refreshes.csv; a file that cannot be read fails the test.
 TraceFiles ReadTrace(const std::string& prefix);
-
-// A fresh folder for one test's files, under the build's temporary folder.
-std::string TemporaryFolder(const std::string& name);
