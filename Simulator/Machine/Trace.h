@@ -50,6 +50,10 @@ struct TraceFigures {
     uint64_t Presents = 0;
     uint64_t Refused = 0;
     uint64_t Restarted = 0;
+    // The longest stretch the screen went without a new frame, after the first half second (the
+    // program's start-up): from the refresh that showed the last new frame, or from that half
+    // second, to a refresh, whether it showed one or not, so that a screen still frozen counts.
+    Ticks LongestWithoutNewFrame = 0;
     std::vector<Ticks> PresentToPhoton;  // of every present that reached the screen, in that order
 };
 
@@ -57,6 +61,8 @@ class Trace {
 public:
     // Enough for many hours of presenting; a run that goes past it stops.
     static constexpr size_t Capacity = size_t{1} << 22;
+    // The start of a run that the longest time without a new frame leaves out, from the boot.
+    static constexpr Ticks StartUp = TicksPerSecond / 2;
     // The simulated process's id, as the presents file reports it.
     static constexpr uint32_t ProcessId = 4242;
 
@@ -88,6 +94,7 @@ private:
     uint32_t FirstPresent = 1;
     std::vector<RefreshRecord> RefreshList;
     TraceFigures Totals;
+    Ticks LastNewFrame = BootCount + StartUp;  // the refresh that showed the last new frame, or later
 };
 
 // The two files' text: the presents in the column layout of the common frame-capture tools, and
