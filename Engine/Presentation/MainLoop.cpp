@@ -37,15 +37,17 @@ void DemoApp::ProduceFrame(double lead, bool& presentedLate)
 {
     Renderer& renderer = *GlobalRenderer;
     renderer.FrameAllocator.Memory.Used = 0;
+    RetryFailedResize(renderer.Presenter);
     int64_t now = Now();
     int32_t current = RefreshUnderWay(renderer.Presenter, now);
     FrameTarget target = ChooseTarget(renderer.LastPresentedRefresh, current, presentedLate);
+    target.Numbering = renderer.Presenter->TimingResets;
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
     if (TimeScale > 0.0)
         RunTicks(predicted - lead);
     RecordFrame();
-    PresentFrame(target.Refresh, target.Restart, presentedLate);
+    PresentFrame(target, presentedLate);
 }
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,

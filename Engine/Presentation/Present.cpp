@@ -40,9 +40,8 @@ bool RebuildTiming(Presenter* presenter)
             return true;
     }
     for (int round = 0; round < MaxRebuildingPresents; ++round) {
-        if (!PumpingWait(presenter->FrameLatencyWaitable, NoTimeLimit))
+        if (!TakeLatencyWait(presenter, NoTimeLimit))
             return false;
-        presenter->PendingWaits -= 1;
         // Presents the back buffer that is current now: it holds no new frame.
         if (!Present(presenter, false))
             return false;
@@ -53,6 +52,15 @@ bool RebuildTiming(Presenter* presenter)
 }
 
 } // namespace
+
+bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds)
+{
+    if (!PumpingWait(presenter->FrameLatencyWaitable, milliseconds))
+        return false;
+    presenter->PendingWaits -= 1;
+    GlobalRenderer->LatencyWaitDone = true;
+    return true;
+}
 
 bool Present(Presenter* presenter, bool restart)
 {

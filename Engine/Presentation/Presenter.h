@@ -42,17 +42,28 @@ struct Presenter {
     // How often the back buffers have been released by a resize: a frame recorded against the
     // buffers of an earlier generation must not be executed.
     uint32_t BufferGeneration = 0;
+    // Resizes in a row that failed part-way, and the clock time from which the next try is due.
+    int32_t ResizeFailures = 0;
+    int64_t NextResizeTry = 0;
 };
 
 // Creates the queue, the swap chain, its waitable object, the fence and its event; makes the first
 // present (which gives the timing model its first samples) and the back buffers' views.
 bool CreateSwapChain(Presenter* presenter, HWND window);
 bool CreateBackBufferViews(Presenter* presenter);
-// Brings the back buffers to the window's client size; a failed step leaves the state it reached.
+// Brings the back buffers to the window's client size; a failed step leaves the state it reached,
+// and the resize is tried again later.
 void ResizeSwapChain(Presenter* presenter);
+// Tries a failed resize again once it is due: at first a refresh after each failure, then less and
+// less often, up to once a second. Does nothing while the last resize succeeded.
+void RetryFailedResize(Presenter* presenter);
 
 // Presents the current back buffer without blocking in the swap chain, keeps the bookkeeping in step
 // and feeds the timing model; rebuilds the model when the statistics report a discontinuity.
 bool Present(Presenter* presenter, bool restart);
+// Waits on the frame-latency object, dispatching messages, for at most `milliseconds`. A signal
+// taken is one fewer owed, and leaves a wait made for the next present until a present uses it: a
+// present the swap chain then refuses does not lose it.
+bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds);
 // Waits, dispatching messages, until the GPU has reached FenceValue.
 bool WaitForGpu(Presenter* presenter);

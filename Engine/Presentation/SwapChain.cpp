@@ -1,6 +1,8 @@
 // The presenter's creation, its back buffers' views, and its resize.
+#include "Engine/Platform/Clock.h"
 #include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/Presenter.h"
+#include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
 #include "Engine/Renderer/StructResults.h"
 
@@ -70,9 +72,8 @@ bool CreateWindowSwapChain(Presenter* presenter, HWND window)
 bool TakeOwedWaits(Presenter* presenter)
 {
     while (presenter->PendingWaits > 0) {
-        if (!PumpingWait(presenter->FrameLatencyWaitable, NoTimeLimit))
+        if (!TakeLatencyWait(presenter, NoTimeLimit))
             return false;
-        presenter->PendingWaits -= 1;
     }
     return true;
 }
@@ -87,8 +88,15 @@ bool ResizeAgain = false;
 // keeps the size of the last one until its next change.
 constexpr int MaxResizeRounds = 1000;
 
-// The whole sequence once; a failed step leaves the presenter in the state it reached.
-void ResizeOnce(Presenter* presenter)
+// Failed resizes are tried again a refresh apart this many times, then at twice the interval of
+// the try before, up to a second apart.
+constexpr int32_t RetriesAtEveryRefresh = 4;
+constexpr double LongestRetryMilliseconds = 1000.0;
+
+// The whole sequence once; false when a step failed, leaving the presenter in the state it
+// reached. A refused closing present is no failure: the buffers are in place, and the wait it did
+// not use stays for the next frame.
+bool ResizeOnce(Presenter* presenter)
 {
     WaitForGpu(presenter);
     presenter->BackBufferIndex = -1;
@@ -106,19 +114,45 @@ void ResizeOnce(Presenter* presenter)
     }
     if (FAILED(presenter->SwapChain->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN,
                                                    DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT)))
-        return;
+        return false;
     DXGI_SWAP_CHAIN_DESC current{};
     if (FAILED(presenter->SwapChain->GetDesc(&current)))
-        return;
+        return false;
     presenter->Width = static_cast<int16_t>(current.BufferDesc.Width);
     presenter->Height = static_cast<int16_t>(current.BufferDesc.Height);
     presenter->BackBufferIndex = static_cast<int8_t>(presenter->SwapChain->GetCurrentBackBufferIndex());
     if (!CreateBackBufferViews(presenter))
-        return;
+        return false;
     if (!TakeOwedWaits(presenter))
-        return;
+        return false;
     // Shows a resized buffer before any frame is drawn into it.
     Present(presenter, false);
+    return true;
+}
+
+// The interval before the next try after `failures` failed resizes in a row, in clock ticks.
+double RetryInterval(Presenter* presenter, int32_t failures)
+{
+    double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
+    double refresh = PredictRefreshTime(presenter, 1) - PredictRefreshTime(presenter, 0);
+    if (!(refresh > 0.0))
+        refresh = ticksPerMillisecond * 1000.0 / 60.0;  // no estimate: a common refresh
+    double longest = ticksPerMillisecond * LongestRetryMilliseconds;
+    double interval = refresh;
+    for (int32_t k = RetriesAtEveryRefresh; k < failures && interval < longest; ++k)
+        interval *= 2.0;
+    return interval < longest ? interval : longest;
+}
+
+void NoteResizeOutcome(Presenter* presenter, bool succeeded)
+{
+    if (succeeded) {
+        presenter->ResizeFailures = 0;
+        return;
+    }
+    if (presenter->ResizeFailures < INT32_MAX)
+        presenter->ResizeFailures += 1;
+    presenter->NextResizeTry = Now() + static_cast<int64_t>(RetryInterval(presenter, presenter->ResizeFailures));
 }
 
 } // namespace
@@ -202,9 +236,18 @@ void ResizeSwapChain(Presenter* presenter)
     }
     Resizing = true;
     ResizeAgain = true;
+    bool succeeded = false;
     for (int round = 0; ResizeAgain && round < MaxResizeRounds; ++round) {
         ResizeAgain = false;
-        ResizeOnce(presenter);
+        succeeded = ResizeOnce(presenter);
     }
     Resizing = false;
+    NoteResizeOutcome(presenter, succeeded);
+}
+
+void RetryFailedResize(Presenter* presenter)
+{
+    if (presenter->ResizeFailures == 0 || Now() < presenter->NextResizeTry)
+        return;
+    ResizeSwapChain(presenter);
 }

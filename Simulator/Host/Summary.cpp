@@ -13,10 +13,11 @@ std::string Figures(const Machine& machine, const Trace& trace)
     const TraceFigures& figures = trace.Figures();
     char line[512];
     std::snprintf(line, sizeof line,
-                  "%" PRIu64 " refreshes, %" PRIu64 " with a new frame; %" PRIu64 " presents, %" PRIu64
-                  " refused, %" PRIu64 " restarted; present-to-photon median %.3f ms, 99th percentile %.3f ms; "
-                  "%.3f s of machine time",
-                  figures.Refreshes, figures.NewFrames, figures.Presents, figures.Refused, figures.Restarted,
+                  "%" PRIu64 " refreshes, %" PRIu64 " with a new frame, at most %.3f ms without one after %.1f s; %" PRIu64
+                  " presents, %" PRIu64 " refused, %" PRIu64
+                  " restarted; present-to-photon median %.3f ms, 99th percentile %.3f ms; %.3f s of machine time",
+                  figures.Refreshes, figures.NewFrames, ToMilliseconds(figures.LongestWithoutNewFrame),
+                  ToSeconds(Trace::StartUp), figures.Presents, figures.Refused, figures.Restarted,
                   ToMilliseconds(figures.PresentToPhoton.Percentile(0.5)),
                   ToMilliseconds(figures.PresentToPhoton.Percentile(0.99)), ToSeconds(machine.SinceStart()));
     return line;

@@ -2,6 +2,8 @@
 
 #include "Simulator/Machine/Fatal.h"
 
+#include <algorithm>
+
 namespace Sim {
 
 namespace {
@@ -80,6 +82,9 @@ void Trace::AddRefresh(const RefreshRecord& refresh)
 {
     Totals.Refreshes += 1;
     Totals.NewFrames += refresh.New ? 1 : 0;
+    Totals.LongestWithoutNewFrame = std::max(Totals.LongestWithoutNewFrame, refresh.Time - LastNewFrame);
+    if (refresh.New)
+        LastNewFrame = std::max(LastNewFrame, refresh.Time);
     if (KeepRecords)
         Append(RefreshList, refresh, "refreshes");
 }

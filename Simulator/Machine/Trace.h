@@ -54,6 +54,10 @@ struct TraceFigures {
     uint64_t Discarded = 0;           // presents a restart dropped before they reached the screen
     Ticks LastPresentToPhoton = 0;    // of the present that reached the screen last
     TimeHistogram PresentToPhoton;    // of every present that reached the screen
+    // The longest stretch the screen went without a new frame, after the first half second (the
+    // program's start-up): from the refresh that showed the last new frame, or from that half
+    // second, to a refresh, whether it showed one or not, so that a screen still frozen counts.
+    Ticks LongestWithoutNewFrame = 0;
 };
 
 class Trace {
@@ -61,6 +65,8 @@ public:
     // Of presents and of refreshes, when the records are kept: enough for many hours of
     // presenting; a run that goes past it stops. The figures have no such bound.
     static constexpr size_t Capacity = size_t{1} << 22;
+    // The start of a run that the longest time without a new frame leaves out, from the boot.
+    static constexpr Ticks StartUp = TicksPerSecond / 2;
     // The simulated process's id, as the presents file reports it.
     static constexpr uint32_t ProcessId = 4242;
 
@@ -92,6 +98,7 @@ private:
     uint32_t FirstPresent = 1;
     std::vector<RefreshRecord> RefreshList;
     TraceFigures Totals;
+    Ticks LastNewFrame = BootCount + StartUp;  // the refresh that showed the last new frame, or later
 };
 
 // The two files' text: the presents in the column layout of the common frame-capture tools, and

@@ -58,6 +58,47 @@ TEST_F(SwapChainTest, APresentReachesTheScreenAtTheFirstRefreshAfterItsGpuWork)
     }
 }
 
+// The boundary of the rule above: GPU work that finishes exactly at a vblank's time misses that
+// vblank, and work that finishes a tick earlier makes it. At 100 Hz the vblanks lie on whole ticks;
+// the work takes longer than a refresh, so that its end is known before that vblank comes.
+TEST_F(SwapChainTest, GpuWorkDoneExactlyAtAVblankMissesItAndATickEarlierMakesIt)
+{
+    Sim::Settings settings = Virtual();
+    settings.RefreshHz = 100.0;
+    settings.GpuMs = 13.0;
+    Start(settings);
+    Recorder recorder = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
+    // How long after its call a list's work is done, on an idle queue.
+    RunToNextRefresh();
+    ASSERT_TRUE(Ready());
+    Ticks called = Now();
+    Execute(Queue, recorder.List);
+    ASSERT_EQ(Present(), S_OK);
+    RunFor(FromMilliseconds(30));
+    ASSERT_TRUE(PresentNumber(1).GpuDone);
+    Ticks takes = *PresentNumber(1).GpuDone - called;
+
+    const struct {
+        Ticks Early;       // how long before the vblank the work is done
+        int RefreshesOff;  // the refresh the present reaches, counted from that vblank
+    } cases[] = {{0, 1}, {1, 0}};
+    uint32_t number = 1;
+    for (const auto& c : cases) {
+        RunToNextRefresh();
+        Ticks vblank = Trace().Refreshes().back().Time + 2 * FromMilliseconds(10);
+        ASSERT_TRUE(Ready());
+        Machine().RunUntil(vblank - takes - c.Early, [] { return false; });
+        Execute(Queue, recorder.List);
+        ASSERT_EQ(Present(), S_OK);
+        RunFor(FromMilliseconds(40));
+        const Sim::PresentRecord& present = PresentNumber(++number);
+        ASSERT_TRUE(present.GpuDone);
+        ASSERT_EQ(*present.GpuDone, vblank - c.Early);
+        ASSERT_TRUE(present.ShownAt);
+        EXPECT_EQ(present.ShownTime, vblank + c.RefreshesOff * FromMilliseconds(10)) << c.Early << " ticks early";
+    }
+}
+
 TEST_F(SwapChainTest, QueuedPresentsReachTheScreenOnePerRefresh)
 {
     Start();

@@ -155,4 +155,41 @@ TEST_F(Pacing, AStormOfResizesEndsWithANewFrameAtEveryRefresh)
     EXPECT_EQ(Trace().Refused(), 0u);
 }
 
+struct FreezeCase {
+    const char* Name;
+    const char* Script;
+    const char* Fail;   // PLAINPANE_SIM_FAIL, or empty
+    double FaultAt;     // seconds
+};
+
+// Faults that once left the screen frozen until a later fault or for good: within half a second
+// of each, every refresh shows a new frame again, and the run ends as it should.
+class FreezeAfterFault : public Pacing, public testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(FreezeAfterFault, EndsWithinHalfASecond)
+{
+    std::map<std::string, std::string> settings{{"SCRIPT", GetParam().Script}};
+    if (*GetParam().Fail)
+        settings["FAIL"] = GetParam().Fail;
+    ASSERT_NO_FATAL_FAILURE(RunProgramFor(GetParam().FaultAt + 2, settings));
+    EXPECT_EQ(Stale(GetParam().FaultAt + 0.5), std::vector<uint64_t>{});
+    EXPECT_LE(Trace().Figures().LongestWithoutNewFrame, Sim::TicksPerSecond / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FreezeAfterFault,
+    testing::Values(
+        // A resize 1 ms after a change of rate: the resize's present rebuilds the timing model
+        // inside the wait for a tick of the frame whose target was chosen in the old numbering.
+        FreezeCase{"RateChangeThenResizeInsideAFrame", "2.019s refresh 144; 2.020s resize 600 600", "", 2.02},
+        // The resize's closing present is refused after it took the owed wait.
+        FreezeCase{"RefusedClosingPresentOfAResize", "2s resize 600 600; 2s refuse-presents 1", "", 2.0},
+        // The resize fails part-way; it is tried again without another size change.
+        FreezeCase{"FailedResizeBuffers", "2s resize 300 300", "ResizeBuffers#1", 2.0},
+        FreezeCase{"FailedGetBuffer", "2s resize 300 300", "GetBuffer#3", 2.0},
+        FreezeCase{"FailedGetBufferOfTheSecondBuffer", "2s resize 300 300", "GetBuffer#4", 2.0},
+        // Reading the statistics fails once after a present the swap chain took.
+        FreezeCase{"FailedFrameStatistics", "", "GetFrameStatistics#120", 2.0}),
+    [](const testing::TestParamInfo<FreezeCase>& info) { return std::string(info.param.Name); });
+
 } // namespace

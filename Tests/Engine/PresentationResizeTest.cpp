@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,51 @@ TEST_F(PresenterResize, AFailedResizeLeavesNoBuffersUntilTheNextResize)
     ExpectBuffersOf(700, 500);
     ASSERT_NO_FATAL_FAILURE(RunFramesUntil(Sim::ToSeconds(Session().Machine().SinceStart()) + 0.2));
     EXPECT_EQ(Trace().Refused(), 0u);
+    EXPECT_GE(PresentCount(), presentsBefore + 10);
+}
+
+// A resize that keeps failing is tried again, first at every refresh, then less and less often but
+// at least once a second; a resize that fails once is tried again at the next refresh and brings
+// the buffers back without another size change.
+TEST_F(PresenterResize, AFailedResizeIsTriedAgainAtEveryRefreshAndThenLessOften)
+{
+    ASSERT_NO_FATAL_FAILURE(Build({{"FAIL", "ResizeBuffers"}}));
+    ASSERT_NO_FATAL_FAILURE(PresentAFrame());
+    SetClientSize(640, 480);
+    ASSERT_EQ(Presenter.ResizeFailures, 1);
+    std::vector<double> tries{EngineTime(Session().Machine().Now())};
+    for (int frame = 0; frame < MaxFrames && Session().Machine().Now() < Sim::BootCount + 6 * Sim::TicksPerSecond;
+         ++frame) {
+        int32_t failures = Presenter.ResizeFailures;
+        RetryFailedResize(&Presenter);
+        if (Presenter.ResizeFailures != failures)
+            tries.push_back(EngineTime(Session().Machine().Now()));
+        MainLoopFrame();
+    }
+    ASSERT_GE(tries.size(), 8u);
+    double refresh = Presenter.RefreshPeriod;
+    for (size_t n = 1; n < tries.size(); ++n) {
+        double gap = tries[n] - tries[n - 1];
+        EXPECT_GE(gap, n <= 4 ? refresh * 0.99 : (tries[n - 1] - tries[n - 2]) * 0.99) << "try " << n;
+        EXPECT_LE(gap, n <= 4 ? refresh * 2.01 : 1000 * Sim::TicksPerMillisecond + 2.01 * refresh) << "try " << n;
+    }
+    EXPECT_GT(tries.back() - tries[tries.size() - 2], 900 * Sim::TicksPerMillisecond) << "never came to once a second";
+}
+
+TEST_F(PresenterResize, AResizeThatFailedOnceIsDoneAgainWithoutAnotherSizeChange)
+{
+    ASSERT_NO_FATAL_FAILURE(Build({{"FAIL", "ResizeBuffers#1"}}));
+    ASSERT_NO_FATAL_FAILURE(PresentAFrame());
+    SetClientSize(640, 480);
+    ASSERT_EQ(Presenter.RtvHeap, nullptr);
+    RetryFailedResize(&Presenter);
+    EXPECT_EQ(Presenter.ResizeFailures, 1) << "tried again before a refresh had passed";
+    RunUntilEngineTime(EngineTime(Session().Machine().Now()) + Presenter.RefreshPeriod);
+    RetryFailedResize(&Presenter);
+    EXPECT_EQ(Presenter.ResizeFailures, 0);
+    ExpectBuffersOf(640, 480);
+    size_t presentsBefore = PresentCount();
+    ASSERT_NO_FATAL_FAILURE(RunFramesUntil(Sim::ToSeconds(Session().Machine().SinceStart()) + 0.2));
     EXPECT_GE(PresentCount(), presentsBefore + 10);
 }
 

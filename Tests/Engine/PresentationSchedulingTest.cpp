@@ -35,6 +35,41 @@ TEST(PresentSchedulingSlices, EndJustAfterTheTimeTheyAimAt)
         EXPECT_EQ(WaitSliceMilliseconds(c.RemainingMs), c.TimeoutMs) << c.RemainingMs << " ms left";
 }
 
+struct TargetCase {
+    int32_t LastPresented;
+    int32_t Current;
+    bool PresentedLate;
+    int32_t Refresh;
+    bool Restart;
+};
+
+// The later of the refresh after the last present and the refresh after the one under way; a late
+// present is replaced only when it aimed at the refresh under way, and only a present of ours in
+// this numbering (none after a reset, -1) can be replaced. At the top of the index range the
+// choice stays on the last index instead of running over.
+TEST(ChooseTargetTable, AimsPastTheLastPresentAndTheRefreshUnderWay)
+{
+    constexpr int32_t Top = std::numeric_limits<int32_t>::max();
+    const TargetCase cases[] = {
+        {-1, -1, false, 0, false},         // no estimate yet, nothing presented
+        {-1, 10, false, 11, false},        // first frame, or first after a reset
+        {-1, -1, true, 0, false},          // after a reset, a late present of the old numbering
+        {5, 2, true, 6, false},            // the last present aims ahead: the refresh after it
+        {5, 5, false, 6, false},           // it aims at the next refresh
+        {5, 5, true, 6, true},             // ... and returned late, with its refresh under way
+        {5, 9, true, 10, false},           // refreshes went by without a present
+        {Top - 1, Top - 1, true, Top, true},
+        {Top - 2, Top, false, Top, false}, // the refresh under way is the last index
+        {Top, 3, false, Top, false},
+        {Top, Top, false, Top, false},
+    };
+    for (const TargetCase& c : cases) {
+        FrameTarget target = ChooseTarget(c.LastPresented, c.Current, c.PresentedLate);
+        EXPECT_EQ(target.Refresh, c.Refresh) << c.LastPresented << ", " << c.Current << ", " << c.PresentedLate;
+        EXPECT_EQ(target.Restart, c.Restart) << c.LastPresented << ", " << c.Current << ", " << c.PresentedLate;
+    }
+}
+
 class PresentScheduling : public PresentationFixture {
 protected:
     // The model's refresh under way now.
@@ -246,6 +281,27 @@ TEST_F(PresentScheduling, WithoutAnEstimateTheWaitForANeverReadySwapChainEnds)
     EXPECT_EQ(PresentCount(), presentsBefore);
     EXPECT_EQ(ExecutionsRunning(), 0u);
     EXPECT_FALSE(Renderer.LatencyWaitDone);
+}
+
+// The swap chain takes the present, but reading its statistics afterwards fails. The frame is on its
+// way to the screen all the same: its target is the last presented refresh, so that the next frame
+// aims at the refresh after it, and the wait it was presented with has been used.
+TEST_F(PresentScheduling, APresentWhoseStatisticsCannotBeReadStillCountsAsPresented)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(RunFramesUntil(0.2));
+    SwapChainDouble failing(Presenter.SwapChain);
+    failing.Reads = SwapChainDouble::Statistics::FailFirst;
+    Presenter.SwapChain = &failing;
+    FrameTarget target = ChooseTarget(Renderer.LastPresentedRefresh, Current(), false);
+    size_t presentsBefore = PresentCount();
+    RecordEmptyFrame();
+    PresentFrameNow(target.Refresh);
+    ASSERT_EQ(failing.StatisticsReads, 1);
+    ASSERT_EQ(PresentCount(), presentsBefore + 1);
+    EXPECT_EQ(Renderer.LastPresentedRefresh, target.Refresh);
+    EXPECT_FALSE(Renderer.LatencyWaitDone);
+    EXPECT_EQ(ChooseTarget(Renderer.LastPresentedRefresh, Current(), false).Refresh, target.Refresh + 1);
 }
 
 } // namespace

@@ -59,6 +59,42 @@ TEST(TraceTest, WithoutRecordsAPresentOnItsWayIsStillFound)
     EXPECT_EQ(lean.Figures().PresentToPhoton.Greatest(), 5000);
 }
 
+// Refreshes every 10 ms from the boot on; `shown` says which of them showed a new frame.
+Ticks LongestWithoutNewFrame(const std::vector<bool>& shown)
+{
+    Trace trace(false);
+    for (size_t n = 0; n < shown.size(); ++n)
+        trace.AddRefresh(RefreshRecord{n, BootCount + static_cast<Ticks>(n) * 10 * TicksPerMillisecond, 1,
+                                       static_cast<bool>(shown[n]), std::nullopt});
+    return trace.Figures().LongestWithoutNewFrame;
+}
+
+std::vector<bool> NewFramesAt(size_t refreshes, std::vector<size_t> at)
+{
+    std::vector<bool> shown(refreshes, false);
+    for (size_t n : at)
+        shown[n] = true;
+    return shown;
+}
+
+// The stretch runs from the last new frame (or from the first half second) to a refresh, whether
+// that refresh shows a new frame or not; the start-up is left out.
+TEST(TraceTest, TheLongestTimeWithoutANewFrameLeavesOutTheFirstHalfSecond)
+{
+    struct Case {
+        std::vector<bool> Shown;
+        double Milliseconds;
+    } cases[] = {
+        {std::vector<bool>(100, true), 10.0},          // every refresh new
+        {NewFramesAt(100, {0, 1, 2}), 490.0},          // frozen after start-up: from 0.5 s to 0.99 s
+        {NewFramesAt(30, {0, 29}), 0.0},               // a long start-up and nothing after it
+        {NewFramesAt(100, {60, 61, 90, 91}), 290.0},   // 0.61 s to 0.9 s, longer than 0.5 s to 0.6 s
+        {NewFramesAt(100, {55, 56, 57, 58}), 410.0},   // still frozen at the last refresh
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToMilliseconds(LongestWithoutNewFrame(c.Shown)), c.Milliseconds);
+}
+
 TEST(TraceDeathTest, WithoutRecordsAskingForThemStopsTheRun)
 {
     Trace lean(false);
