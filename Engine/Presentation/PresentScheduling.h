@@ -3,11 +3,16 @@
 
 #include <cstdint>
 
+// What became of a frame: presented, dropped, or dropped as Late: its target refresh's time had
+// come before the frame had to wait for the swap chain, so the program itself was too slow for it.
+enum class FrameOutcome : uint8_t { Presented, Dropped, Late };
+
 // Waits for the swap chain in slices that end at predicted refreshes, never past the predicted time
 // of the refresh that could still show the frame: a frame whose swap chain is not ready in time is
-// dropped unexecuted. With `restart` the frame replaces a late present at once. `presentedLate` is
-// set when a present was made and returned at or after the target's predicted time.
-void PresentFrame(int32_t target, bool restart, bool& presentedLate);
+// dropped unexecuted. With `restart` the frame replaces a late present at once, once that present
+// has reached the screen; before, it waits as any other frame. `presentedLate` is set when a present
+// was made and returned at or after the target's predicted time.
+FrameOutcome PresentFrame(int32_t target, bool restart, bool& presentedLate);
 
 // One slice of the wait for the swap chain, in whole milliseconds: the time left until the refresh
 // it aims at, truncated, plus 1, so that a slice never ends before that time; 1 when no time is
