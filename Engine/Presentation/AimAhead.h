@@ -1,7 +1,7 @@
 // How much further than the next refresh a frame aims, for a program slower than the display: a
 // frame that comes too late for the refresh after the one under way is dropped, and so would every
 // later one be, for ever. After such drops (two in a row: one alone is a stall, not a slow
-// program) frames aim one refresh further, up to a bound, and are
+// program) frames aim further, up to a bound, and are
 // made as early as before: their deadline keeps its place, so that the lead time grows by the
 // refreshes aimed further. After a run of frames presented in time they try one refresh nearer.
 #pragma once
@@ -10,13 +10,14 @@
 #include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/TimingModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 class AimAhead {
 public:
-    static constexpr int32_t MostRefreshes = 8;
+    static constexpr int32_t MostRefreshes = 64;
     static constexpr int32_t LateDropsInARow = 2;
     // Each try costs at most one dropped frame when the program is still too slow.
     static constexpr int32_t PresentsBeforeTryingNearer = 30;
@@ -47,15 +48,23 @@ public:
     {
         if (outcome == FrameOutcome::Late) {
             InTime = 0;
-            if (++Late == LateDropsInARow) {
-                Extra += Extra < MostRefreshes;
+            // A try nearer that fails is taken back at once; otherwise the aim doubles (and one), so
+            // that a much slower program soon aims far enough.
+            if (Trying) {
+                Extra += 1;
+                Late = 0;
+            } else if (++Late == LateDropsInARow) {
+                Extra = std::min(MostRefreshes, 2 * Extra + 1);
                 Late = 0;
             }
+            Trying = false;
         } else if (outcome == FrameOutcome::Presented) {
             Late = 0;
+            Trying = false;
             if (Extra > 0 && ++InTime == PresentsBeforeTryingNearer) {
                 Extra -= 1;
                 InTime = 0;
+                Trying = true;
             }
         }
     }
@@ -64,4 +73,5 @@ private:
     int32_t Extra = 0;
     int32_t Late = 0;    // frames dropped as late since the last present
     int32_t InTime = 0;  // presents since the last change
+    bool Trying = false; // aiming one refresh nearer, and no frame presented since
 };

@@ -25,7 +25,7 @@ DWORD SliceTimeout(double pred, double now)
 }
 
 // Steps of the walk over refreshes whose time has come that are taken one by one.
-constexpr int StepsOneByOne = 16;
+constexpr int StepsOneByOne = 4;
 
 // The candidate after `candidate`, never beyond `target`. The walk takes refreshes one by one for a
 // short gap; after a longer one (a stall, frames dropped for many refreshes) it jumps past every
