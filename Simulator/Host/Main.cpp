@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 extern char** environ;
@@ -32,10 +33,30 @@ Sim::Environment ReadEnvironment()
     return environment;
 }
 
+// The program takes no arguments; the machine answers --help (or -h) alone with its settings and
+// refuses anything else, so that a user who tries an option learns where the settings are.
+std::optional<int> AnswerArguments(int argc, char** argv)
+{
+    if (argc <= 1)
+        return std::nullopt;
+    std::string first = argv[1];
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::printf("%s runs on the simulated machine. The program takes no arguments; the machine is set\n"
+                    "with these environment variables:\n%s",
+                    std::filesystem::path(argv[0]).filename().c_str(), Sim::DescribeSettings().c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "simulator: the program takes no arguments; the machine is set with PLAINPANE_SIM_* "
+                         "variables (--help lists them)\n");
+    return static_cast<int>(Sim::ExitCode::BadSettings);
+}
+
 } // namespace
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
+    if (std::optional<int> answered = AnswerArguments(argc, argv))
+        return *answered;
     std::string error;
     std::optional<Sim::Settings> settings = Sim::ParseSettings(ReadEnvironment(), error);
     if (!settings) {

@@ -1,6 +1,7 @@
 #include "Simulator/Host/MainWindowMirror.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Sim {
 
@@ -28,19 +29,29 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
-WindowLook LookOf(const Win32::Window* window)
+// "Main Window - Plainpane16, simulated 60 Hz": the program's own title first, then what the host
+// adds, so that several runs side by side can be told apart.
+std::string HostTitle(const std::wstring& title, const std::string& application, double rateHz)
+{
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", rateHz);
+    return Utf8(title) + " - " + application + ", simulated " + rate + " Hz";
+}
+
+WindowLook LookOf(const Win32::Window* window, const std::string& application, double rateHz)
 {
     if (!window)
         return WindowLook{};
-    return WindowLook{Utf8(window->Title), static_cast<uint32_t>(std::max<LONG>(window->ClientWidth(), 0)),
+    return WindowLook{HostTitle(window->Title, application, rateHz), static_cast<uint32_t>(std::max<LONG>(window->ClientWidth(), 0)),
                       static_cast<uint32_t>(std::max<LONG>(window->ClientHeight(), 0)),
                       window->Visible && !window->Destroying};
 }
 
 } // namespace
 
-MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& display, HostWindow& window)
-    : TheWin32(win32), Host(window)
+MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& display, HostWindow& window,
+                                   std::string application)
+    : TheWin32(win32), TheDisplay(display), Host(window), Application(std::move(application))
 {
     display.Screen.Observe(
         [this](const RefreshRecord& refresh, const Display::ScreenImage& image) { Refreshed(refresh, image); });
@@ -48,7 +59,7 @@ MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& displa
 
 void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::ScreenImage& image)
 {
-    Host.Follow(LookOf(TheWin32.Windows.MainWindow()));
+    Host.Follow(LookOf(TheWin32.Windows.MainWindow(), Application, TheDisplay.Monitor.RateHz()));
     Host.Show(WindowImage{image.Pixels, image.Width, image.Height, image.RowPitch}, refresh.New);
 }
 

@@ -5,7 +5,7 @@
 namespace Sim {
 
 RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win32::System& win32,
-                           Display::System& display)
+                           Display::System& display, const std::string& application)
     : Clock(clock), CtrlC(machine)
 {
     Clock.Listen(CtrlC);
@@ -17,7 +17,7 @@ RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win
     // The window hands input over only from Take, which the clock calls once it listens: by then
     // the mirror exists.
     Window = std::make_unique<X11Window>([this](const ScriptEvent& event) { Mirror->Input(event); });
-    Mirror = std::make_unique<MainWindowMirror>(win32, display, *Window);
+    Mirror = std::make_unique<MainWindowMirror>(win32, display, *Window, application);
     Clock.Listen(*Window);
 }
 

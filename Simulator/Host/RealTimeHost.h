@@ -19,7 +19,8 @@ namespace Sim {
 class RealTimeHost {
 public:
     // Built once every layer is; taken down before the layers go.
-    RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win32::System& win32, Display::System& display);
+    RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win32::System& win32, Display::System& display,
+                 const std::string& application);
     ~RealTimeHost();
     RealTimeHost(const RealTimeHost&) = delete;
     RealTimeHost& operator=(const RealTimeHost&) = delete;

@@ -21,6 +21,8 @@ TEST(Regressions, EveryFoundInputNowPasses)
         HlslFuzz::FuzzOne(bytes.data(), bytes.size());
         ++replayed;
     }
+    // An empty or misplaced folder would replay nothing and pass: that is a broken test, not a clean run.
+    EXPECT_GT(replayed, 0) << "no input found in " << HLSL_REGRESSIONS_DIR;
     RecordProperty("replayed", replayed);
 }
 

@@ -117,7 +117,7 @@ protected:
 
     std::string FindWindow() const
     {
-        std::string found = Tool("xdotool search --onlyvisible --name '^Host Window Test$'");
+        std::string found = Tool("xdotool search --onlyvisible --name '^Host Window Test - Test, simulated 60 Hz$'");
         return found.substr(0, found.find('\n'));
     }
 

@@ -79,7 +79,7 @@ protected:
 
     std::string FindWindow() const
     {
-        std::string found = Tool("xdotool search --onlyvisible --name '^Main Window$'");
+        std::string found = Tool("xdotool search --onlyvisible --name '^Main Window - Plainpane16'");
         return found.substr(0, found.find('\n'));
     }
 
@@ -110,7 +110,8 @@ protected:
 
 TEST_F(ProgramWindowTest, ShowsTheGreyBackgroundAndTheQuadAtTheCentre)
 {
-    EXPECT_EQ(Tool("xdotool getwindowname " + Id), "Main Window\n");
+    // The program's own title, then the host's: which program, at which simulated rate.
+    EXPECT_EQ(Tool("xdotool getwindowname " + Id), "Main Window - Plainpane16, simulated 60 Hz\n");
     EXPECT_NE(Tool("xdotool getwindowgeometry " + Id).find("Geometry: 512x512"), std::string::npos);
     std::optional<Capture> capture = LookUntil([](int left) { return left == QuadLeftAtCentre; });
     ASSERT_TRUE(capture) << Program->Output();

@@ -15,9 +15,9 @@ struct ChildRun {
 };
 
 // Runs the tiny program with exactly these machine settings and nothing else in its environment.
-ChildRun RunProgram(const std::string& settings)
+ChildRun RunProgram(const std::string& settings, const std::string& arguments = "")
 {
-    std::string command = "env -i " + settings + " " HOST_ENTRY_PROGRAM " 2>&1";
+    std::string command = "env -i " + settings + " " HOST_ENTRY_PROGRAM " " + arguments + " 2>&1";
     ChildRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -55,6 +55,23 @@ TEST(HostEntryTest, BadSettingsStopTheRunWith64BeforeTheProgramStarts)
     }
     EXPECT_NE(RunProgram("PLAINPANE_SIM_CLOCK=sundial").Output.find("PLAINPANE_SIM_CLOCK=sundial: accepted: real, virtual"),
               std::string::npos);
+}
+
+TEST(HostEntryTest, TheMachineAnswersHelpAloneAndRefusesEveryOtherArgument)
+{
+    struct Case {
+        const char* Arguments;
+        int ExitCode;
+        const char* Says;
+    };
+    for (Case c : {Case{"--help", 0, "PLAINPANE_SIM_CLOCK: real, virtual (default: real)"},
+                   Case{"-h", 0, "PLAINPANE_SIM_REFRESH_HZ: "}, Case{"--duration 1s", 64, "takes no arguments"},
+                   Case{"--help --help", 64, "takes no arguments"}, Case{"shaders.hlsl", 64, "(--help lists them)"}}) {
+        ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s", c.Arguments);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Arguments << "\n" << run.Output;
+        EXPECT_NE(run.Output.find(c.Says), std::string::npos) << c.Arguments << "\n" << run.Output;
+        EXPECT_EQ(run.Output.find("exit code"), std::string::npos) << "the program ran\n" << run.Output;
+    }
 }
 
 TEST(HostEntryTest, AProgramThatOutlivesItsWindowEndsWith124NamingItsLastCall)

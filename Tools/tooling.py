@@ -1,0 +1,30 @@
+"""What the tools share in talking to their user: the help's layout and the answer to a mistake."""
+
+import argparse
+import os
+import sys
+
+BUILD_HINT = "build them with: cmake --build --preset programs"
+
+
+class HelpFormatter(argparse.RawDescriptionHelpFormatter):
+    """The description as written, and after each option's help its default, where it has one."""
+
+    def _get_help_string(self, action):
+        text = action.help or ""
+        if action.option_strings and action.default not in (None, False, [], argparse.SUPPRESS):
+            text += f" (default: {action.default})"
+        return text
+
+
+def refuse(tool, message):
+    """A user's mistake: one line saying what to do, and status 2."""
+    sys.stderr.write(f"{tool}: {message}\n")
+    sys.exit(2)
+
+
+def require_program(tool, path):
+    """Refuses a path that is not a built program."""
+    if not (os.path.isfile(path) and os.access(path, os.X_OK)):
+        refuse(tool, f"{path} is not a built program; {BUILD_HINT}, then name one such as "
+                     "build/default/bin/Plainpane16")
