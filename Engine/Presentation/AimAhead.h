@@ -1,9 +1,9 @@
 // How much further than the next refresh a frame aims, for a program slower than the display: a
 // frame that comes too late for the refresh after the one under way is dropped, and so would every
-// later one be, for ever. After such drops (two in a row: one alone is a stall, not a slow
-// program) frames aim further, up to a bound, and are
-// made as early as before: their deadline keeps its place, so that the lead time grows by the
-// refreshes aimed further. After a run of frames presented in time they try one refresh nearer.
+// later one be, for ever. After such drops (two in a row: one alone is a stall, not a slow program)
+// frames aim further, up to a bound, and are still made as early as before: their deadline keeps
+// its place, so the lead time grows by the refreshes aimed further. After a run of frames presented
+// in time they try one refresh nearer.
 #pragma once
 
 #include "Engine/Presentation/FrameTarget.h"

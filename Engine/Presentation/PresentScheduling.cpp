@@ -132,7 +132,7 @@ FrameOutcome PresentFrame(int32_t target, bool restart, bool& presentedLate)
     double pred = PredictRefreshTime(&presenter, candidate);
     restart = restart && LatePresentShown(renderer, presenter);
     if (!restart) {
-        bool waitDone = renderer.LatencyWaitDone;
+        bool readyBefore = renderer.LatencyWaitDone;
         FrameOutcome waited = WaitForSwapChain(renderer, presenter, target, candidate, pred);
         if (waited != FrameOutcome::Presented)
             return waited;
@@ -143,7 +143,7 @@ FrameOutcome PresentFrame(int32_t target, bool restart, bool& presentedLate)
         // the swap chain. Without a prediction it is presented as soon as the swap chain is ready,
         // since only presents can give the model its samples.
         if (!(pred > NowTicks()) && !std::isnan(pred))
-            return waitDone ? FrameOutcome::Late : FrameOutcome::Dropped;
+            return readyBefore ? FrameOutcome::Late : FrameOutcome::Dropped;
     }
     if (!Executable(renderer, presenter)) {
         DropAtPrediction(pred);
