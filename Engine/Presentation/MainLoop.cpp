@@ -19,6 +19,29 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Whether the last present's target belongs to another numbering of the refreshes: it lies further
+// past the refresh under way than any frame aims. A timing model whose estimates moved far without
+// a reset (samples that span a change of rate) renumbers the refreshes under it, and a frame aimed
+// after that target would wait for ticks until a refresh far in the future.
+bool FromAnotherNumbering(int32_t lastPresented, int32_t current, int32_t aimedFurther)
+{
+    return current >= 0 && int64_t{lastPresented} > int64_t{current} + 2 + aimedFurther;
+}
+
+// Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
+// simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
+// them; the scheduled time of the next tick is returned.
+double GiveUpTicks(int64_t& lastTickTime, double t, double period, double until)
+{
+    double skipped = std::max(1.0, std::ceil((until - t) / period));
+    lastTickTime = static_cast<int64_t>(t + (skipped - 1.0) * period + 0.5);
+    return static_cast<double>(lastTickTime) + period;
+}
+
+} // namespace
+
 int32_t DemoApp::Run()
 {
     double lead = GetLeadTime() * GlobalClock.TicksPerMillisecond;
@@ -44,6 +67,8 @@ void DemoApp::ProduceFrame(double lead, bool& presentedLate, AimAhead& aim)
     renderer.FrameAllocator.Memory.Used = 0;
     int64_t now = Now();
     int32_t current = RefreshUnderWay(renderer.Presenter, now);
+    if (FromAnotherNumbering(renderer.LastPresentedRefresh, current, aim.Refreshes()))
+        renderer.LastPresentedRefresh = -1;
     FrameTarget target = aim.Apply(ChooseTarget(renderer.LastPresentedRefresh, current, presentedLate), current);
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
@@ -52,20 +77,6 @@ void DemoApp::ProduceFrame(double lead, bool& presentedLate, AimAhead& aim)
     RecordFrame();
     aim.After(PresentFrame(target.Refresh, target.Restart, presentedLate));
 }
-
-namespace {
-
-// Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
-// simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
-// them; the scheduled time of the next tick is returned.
-double GiveUpTicks(int64_t& lastTickTime, double t, double period, double until)
-{
-    double skipped = std::max(1.0, std::ceil((until - t) / period));
-    lastTickTime = static_cast<int64_t>(t + (skipped - 1.0) * period + 0.5);
-    return static_cast<double>(lastTickTime) + period;
-}
-
-} // namespace
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,
 // then interpolates at the deadline. After a stall the overdue ticks run back to back; once such a

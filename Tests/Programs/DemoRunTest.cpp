@@ -224,6 +224,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Load{"Plainpane16_Jitter5000_Calls350", "Plainpane16", {{"JITTER_US", "5000"}, {"CALL_US", "350"}}, 3}),
     [](const testing::TestParamInfo<Load>& info) { return std::string(info.param.Name); });
 
+// A 1 Hz display changes to 60 Hz while the timing model is being rebuilt, so that one of the
+// model's samples spans both rates and its estimates move far without a reset: the refreshes are
+// renumbered under the last present's target. A frame aimed after that target would wait for ticks
+// until a refresh far in the future, and the program would not end when its window is closed.
+TEST(Plainpane16, ARenumberingOfTheRefreshesUnderTheLastTargetEndsWell)
+{
+    TraceFiles trace =
+        RunTraced("Plainpane16", "1s refresh 1; 3s refresh 60", "5s", {{"REFRESH_HZ", "1"}, {"CALL_US", "300"}});
+    size_t after = 0;
+    size_t fresh = 0;
+    for (const RefreshRow& refresh : trace.Refreshes) {
+        after += refresh.Time >= 3.5;
+        fresh += refresh.Time >= 3.5 && refresh.New;
+    }
+    EXPECT_GE(after, 80u);
+    EXPECT_GE(fresh, after / 2);
+}
+
 TEST(Plainpane16, OpposingKeysCancelAndDiagonalsCombine)
 {
     TraceFiles opposed = RunTraced("Plainpane16", "500ms key Left down; 500ms key Right down", "1500ms");
