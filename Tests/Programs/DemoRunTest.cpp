@@ -198,12 +198,12 @@ int LongestStaleRun(const TraceFiles& trace, double from)
 class UnderLoad : public testing::TestWithParam<Load> {};
 
 // GPU work near a refresh long, vblank jitter and slow platform calls make presents return late,
-// and the next frame replaces them with a restarting present: no frame may draw into the buffer on
-// screen (the machine would end the run). A CPU slower than the display, its frames too late for
+// and the next frame is meant to replace them with a restarting present: no frame may draw into the
+// buffer on screen (the machine would end the run). A CPU slower than the display, its frames too late for
 // the next refresh, gets a new frame mostly every second or third refresh (a fourth while it tries
 // to aim nearer again); ticks that cost more than their period are given up instead of being caught
 // up for ever, so the simulation runs slower than the clock but runs. Every run ends with 0.
-TEST_P(UnderLoad, EndsWell_WithNewFramesAtLeastEveryFewRefreshes)
+TEST_P(UnderLoad, EndsWellWithANewFrameEveryFewRefreshes)
 {
     const Load& load = GetParam();
     TraceFiles trace = RunTraced(load.Program, "1s key Right down", "4s", load.Settings);
