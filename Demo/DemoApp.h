@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class AimAhead;
 struct RendererHandle;
 
 struct Vector3 {
@@ -53,7 +54,7 @@ public:
     DemoObject SteeredObject;
 
 private:
-    void ProduceFrame(double lead, bool& presentedLate);
+    void ProduceFrame(double lead, bool& presentedLate, AimAhead& aim);
     void RunTicks(double deadline);
     int32_t Quit(const MSG& message);
 };

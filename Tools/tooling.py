@@ -6,6 +6,12 @@ import sys
 
 BUILD_HINT = "build them with: cmake --build --preset programs"
 
+# The ten programs, in the order the tools list them.
+PROGRAMS = [
+    "Plainpane200", "Plainpane200Raw", "Plainpane16", "Plainpane100", "Plainpane4",
+    "Plainpane5Raw", "Plainpane50", "Plainpane10", "Plainpane100Raw", "Plainpane33",
+]
+
 
 class HelpFormatter(argparse.RawDescriptionHelpFormatter):
     """The description as written, and after each option's help its default, where it has one."""

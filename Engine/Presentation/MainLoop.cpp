@@ -7,6 +7,7 @@
 #include "Demo/DemoApp.h"
 #include "Engine/Platform/Clock.h"
 #include "Engine/Platform/PumpingWait.h"
+#include "Engine/Presentation/AimAhead.h"
 #include "Engine/Presentation/FrameTarget.h"
 #include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
@@ -15,10 +16,41 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A run of overdue ticks this long or shorter is never given up: the usual one or two at the start
+// of a frame, held up once by the system, lose no simulation time.
+constexpr int MinCatchUpGivenUp = 2;
+
+// Whether the last present's target belongs to another numbering of the refreshes: it lies further
+// past the refresh under way than any frame aims. A timing model whose estimates moved far without
+// a reset (samples that span a change of rate) renumbers the refreshes under it, and a frame aimed
+// after that target would wait for ticks until a refresh far in the future.
+bool FromAnotherNumbering(int32_t lastPresented, int32_t current, int32_t aimedFurther)
+{
+    return current >= 0 && int64_t{lastPresented} > int64_t{current} + 2 + aimedFurther;
+}
+
+// Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
+// simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
+// them; the scheduled time of the next tick is returned.
+double GiveUpTicks(int64_t& lastTickTime, double t, double period, double until)
+{
+    double skipped = std::max(1.0, std::ceil((until - t) / period));
+    lastTickTime = static_cast<int64_t>(t + (skipped - 1.0) * period + 0.5);
+    return static_cast<double>(lastTickTime) + period;
+}
+
+} // namespace
+
 int32_t DemoApp::Run()
 {
     double lead = GetLeadTime() * GlobalClock.TicksPerMillisecond;
     bool presentedLate = false;
+    AimAhead aim;
     while (true) {
         MSG message{};
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -26,41 +58,58 @@ int32_t DemoApp::Run()
                 return Quit(message);
             DispatchMessageW(&message);
         } else {
-            ProduceFrame(lead, presentedLate);
+            ProduceFrame(lead, presentedLate, aim);
         }
         if (!Window)
             return 0;
     }
 }
 
-void DemoApp::ProduceFrame(double lead, bool& presentedLate)
+void DemoApp::ProduceFrame(double lead, bool& presentedLate, AimAhead& aim)
 {
     Renderer& renderer = *GlobalRenderer;
     renderer.FrameAllocator.Memory.Used = 0;
     RetryFailedResize(renderer.Presenter);
     int64_t now = Now();
     int32_t current = RefreshUnderWay(renderer.Presenter, now);
-    FrameTarget target = ChooseTarget(renderer.LastPresentedRefresh, current, presentedLate);
+    if (FromAnotherNumbering(renderer.LastPresentedRefresh, current, aim.Refreshes()))
+        renderer.LastPresentedRefresh = -1;
+    FrameTarget target = aim.Apply(ChooseTarget(renderer.LastPresentedRefresh, current, presentedLate), current);
     target.Numbering = renderer.Presenter->TimingResets;
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
     if (TimeScale > 0.0)
-        RunTicks(predicted - lead);
+        RunTicks(predicted - lead - aim.ExtraLead(renderer.Presenter, target.Refresh, predicted));
     RecordFrame();
-    PresentFrame(target, presentedLate);
+    aim.After(PresentFrame(target, presentedLate));
 }
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,
-// then interpolates at the deadline. There is no limit on the ticks of one frame: after a stall
-// every overdue tick runs, back to back.
+// then interpolates at the deadline. After a stall the overdue ticks run back to back; once such a
+// run of ticks has taken longer than a tick period, the ticks cost about as much as the time they
+// simulate or more (catching up would take ever longer frames), and those scheduled before the
+// clock's time are given up; a run of a few ticks never is.
 void DemoApp::RunTicks(double deadline)
 {
     double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
     double period = GetTickPeriod() * ticksPerMillisecond;
     double t = static_cast<double>(LastTickTime) + period;
+    double catchUpFrom = 0.0;  // the clock when the current run of overdue ticks began
+    int caughtUp = 0;          // the ticks of that run so far
     while (deadline > t) {
-        for (int64_t now = Now(); t - static_cast<double>(now) > 0; now = Now())
+        int64_t now = Now();
+        bool overdue = !(t - static_cast<double>(now) > 0);
+        for (; t - static_cast<double>(now) > 0; now = Now())
             PumpingSleep(static_cast<int32_t>((t - static_cast<double>(now)) / ticksPerMillisecond + 0.5));
+        if (!overdue) {
+            caughtUp = 0;
+        } else if (caughtUp++ == 0) {
+            catchUpFrom = static_cast<double>(now);
+        } else if (caughtUp > MinCatchUpGivenUp && static_cast<double>(now) - catchUpFrom > period) {
+            t = GiveUpTicks(LastTickTime, t, period, std::min(static_cast<double>(now), deadline));
+            caughtUp = 0;
+            continue;
+        }
         ReadInput();
         Tick();
         LastTickTime = static_cast<int64_t>(t + 0.5);

@@ -6,6 +6,7 @@
 #include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,31 +31,60 @@ bool SameNumbering(const Presenter& presenter, const FrameTarget& target)
     return target.Numbering == presenter.TimingResets;
 }
 
-// The wait phase: true once the swap chain is ready (or was already waited for) before the
-// predicted time of `target`, with `candidate` and `pred` on the last refresh considered; false
-// when the frame is to be dropped, also when a wait renumbered the refreshes.
-bool WaitForSwapChain(Renderer& renderer, Presenter& presenter, const FrameTarget& frame, int32_t& candidate,
-                      double& pred)
+// Steps of the walk over refreshes whose time has come that are taken one by one.
+constexpr int StepsOneByOne = 4;
+
+// The candidate after `candidate`, never beyond `target`. The walk takes refreshes one by one for a
+// short gap; after a longer one (a stall, frames dropped for many refreshes) it jumps past every
+// refresh already under way, so that its cost does not grow with the gap: with each step costing
+// calls, a slow program would otherwise fall further behind with every frame.
+int32_t NextCandidate(Presenter& presenter, int32_t target, int32_t candidate, double now, int steps)
+{
+    if (steps <= StepsOneByOne)
+        return candidate + 1;
+    int64_t next = int64_t{RefreshUnderWay(&presenter, static_cast<int64_t>(now))} + 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(next, int64_t{candidate} + 1, target));
+}
+
+// The wait phase: Presented when the frame may go out, the swap chain being ready (or already waited
+// for) before the predicted time of its target, with `candidate` and `pred` on the last refresh
+// considered; otherwise the frame is to be dropped, also when a wait renumbered the refreshes, and
+// Late when its target's time had come before it waited at all.
+FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const FrameTarget& frame, int32_t& candidate,
+                              double& pred)
 {
     int32_t target = frame.Refresh;
     double now = NowTicks();
+    bool waited = false;
+    int steps = 0;
     for (int unpredicted = 0; unpredicted < MaxUnpredictedSlices && SameNumbering(presenter, frame);) {
         if (now >= pred) {
             if (target <= candidate)
-                return false;
-            candidate += 1;
+                return waited ? FrameOutcome::Dropped : FrameOutcome::Late;
+            candidate = NextCandidate(presenter, target, candidate, now, ++steps);
             pred = PredictRefreshTime(&presenter, candidate);
             continue;
         }
         if (renderer.LatencyWaitDone)
-            return true;
+            return FrameOutcome::Presented;
         if (std::isnan(pred))
             ++unpredicted;
+        waited = true;
         if (TakeLatencyWait(&presenter, SliceTimeout(pred, now)))
-            return true;
+            return FrameOutcome::Presented;
         now = NowTicks();
     }
-    return false;
+    return FrameOutcome::Dropped;
+}
+
+// A frame that replaces a late present goes out at once only when that present has reached the
+// screen, as the signal it earned shows: until then the frame's back buffer is the one on screen
+// (of the two buffers, the other is queued), and the restart would have the GPU draw into the
+// image being shown. The signal is kept in `LatencyWaitDone`, so that a frame dropped after all
+// leaves it to the next present; nothing signals again until a present is made.
+bool LatePresentShown(Presenter& presenter)
+{
+    return TakeLatencyWait(&presenter, 0);
 }
 
 // The frame's command list may run only against the back buffers it was recorded for.
@@ -97,43 +127,42 @@ uint32_t WaitSliceMilliseconds(double remainingMilliseconds)
     return remainingMilliseconds > 0 ? static_cast<uint32_t>(static_cast<int32_t>(remainingMilliseconds) + 1) : 1;
 }
 
-void PresentFrame(const FrameTarget& frame, bool& presentedLate)
+FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate)
 {
     Renderer& renderer = *GlobalRenderer;
     Presenter& presenter = *renderer.Presenter;
     int32_t target = frame.Refresh;
-    bool restart = frame.Restart;
     presentedLate = false;
     // A frame aimed in an older numbering is dropped; the next one aims in the new numbering.
     if (!SameNumbering(presenter, frame))
-        return;
+        return FrameOutcome::Dropped;
     int32_t candidate = RefreshAfter(renderer.LastPresentedRefresh);
     double pred = PredictRefreshTime(&presenter, candidate);
+    bool restart = frame.Restart && LatePresentShown(presenter);
     if (!restart) {
-        if (!WaitForSwapChain(renderer, presenter, frame, candidate, pred))
-            return;
+        bool readyBefore = renderer.LatencyWaitDone;
+        FrameOutcome waited = WaitForSwapChain(renderer, presenter, frame, candidate, pred);
+        if (waited != FrameOutcome::Presented)
+            return waited;
         if (!SameNumbering(presenter, frame))
-            return;
+            return FrameOutcome::Dropped;
         if (target != candidate)
             pred = PredictRefreshTime(&presenter, target);
-        // The target's time has come: the frame is dropped. Without a prediction it is presented
-        // as soon as the swap chain is ready, since only presents can give the model its samples.
+        // The target's time has come: the frame is dropped, late when it did not have to wait for
+        // the swap chain. Without a prediction it is presented as soon as the swap chain is ready,
+        // since only presents can give the model its samples.
         if (!(pred > NowTicks()) && !std::isnan(pred))
-            return;
-    } else {
-        // The late present this frame replaces may have reached the screen already, and earned a
-        // signal that the restart would otherwise forget. Should this frame then be dropped, the
-        // signal is the next present's: nothing may signal again until a present is made.
-        TakeLatencyWait(&presenter, 0);
+            return readyBefore ? FrameOutcome::Late : FrameOutcome::Dropped;
     }
     if (!Executable(renderer, presenter)) {
         DropAtPrediction(pred);
-        return;
+        return FrameOutcome::Dropped;
     }
     if (!ExecuteAndPresent(renderer, presenter, restart))
-        return;
+        return FrameOutcome::Dropped;
     // A present that rebuilt the timing model renumbered the refreshes: its target means nothing now.
     renderer.LastPresentedRefresh = SameNumbering(presenter, frame) ? target : -1;
     if (!(pred > NowTicks()))
         presentedLate = true;
+    return FrameOutcome::Presented;
 }

@@ -181,8 +181,12 @@ TEST_F(PresentScheduling, AWaitThatSucceedsTooLateDropsTheFrameAndTheNextOneSkip
 }
 
 // A Present that returns after its target's predicted time is reported late, and the next frame
-// replaces it at once with a restarting present, which discards it before it reaches the screen.
-TEST_F(PresentScheduling, ALatePresentIsReplacedAtOnceByTheNextFrame)
+// is meant to replace it at once with a restarting present. But the late present has not reached
+// the screen yet, so the replacement's back buffer is the one on screen: a restart would have the
+// GPU draw into the image being shown. The replacement waits for the swap chain as any other frame
+// instead; the late present reaches the screen, and the replacement, its target's time come by
+// then, is dropped unexecuted, keeping the signal for the next frame.
+TEST_F(PresentScheduling, ALatePresentNotYetShownIsNotReplacedByARestart)
 {
     ASSERT_NO_FATAL_FAILURE(Build());
     FrameTarget next = PresentLateFrame();
@@ -191,18 +195,22 @@ TEST_F(PresentScheduling, ALatePresentIsReplacedAtOnceByTheNextFrame)
     size_t late = PresentCount() - 1;
     EXPECT_EQ(next.Refresh, 3);
     EXPECT_TRUE(next.Restart);
+    ASSERT_FALSE(Trace().Presents()[late].ShownAt);
     RecordEmptyFrame();
-    int64_t start = Session().Machine().Now();
     EXPECT_FALSE(PresentFrameNow(next.Refresh, next.Restart));
-    EXPECT_EQ(LastPresent().Flags, uint32_t{DXGI_PRESENT_DO_NOT_WAIT | DXGI_PRESENT_RESTART});
-    EXPECT_LT(LastPresent().CallTime - start, 100 * Microsecond) << "no wait";
-    EXPECT_EQ(ExecutionsRunning(), 1u);
-    EXPECT_EQ(Renderer.LastPresentedRefresh, 3);
-    EXPECT_EQ(Presenter.PendingWaits, 1);
-    RunIntoRefresh(3);
-    EXPECT_TRUE(Trace().Presents()[late].Discarded);
-    EXPECT_FALSE(Trace().Presents()[late].ShownAt) << "the late present never reached the screen";
-    EXPECT_EQ(LastPresent().ShownAt, VblankOf(3));
+    EXPECT_EQ(PresentCount(), late + 1) << "the replacement was dropped";
+    EXPECT_EQ(ExecutionsRunning(), 0u);
+    EXPECT_EQ(Renderer.LastPresentedRefresh, 2);
+    EXPECT_TRUE(Trace().Presents()[late].ShownAt) << "the late present reached the screen";
+    EXPECT_FALSE(Trace().Presents()[late].Discarded);
+    EXPECT_TRUE(Renderer.LatencyWaitDone);
+    EXPECT_EQ(Presenter.PendingWaits, 0);
+
+    // The next frames present as before, each after the one before it reached the screen.
+    ASSERT_NO_FATAL_FAILURE(RunFramesUntil(0.5));
+    EXPECT_EQ(Trace().Refused(), 0u);
+    EXPECT_EQ(PresentsThatDidNotWait(Trace(), late + 1), std::vector<size_t>{});
+    EXPECT_GE(PresentCount(), late + 10);
 }
 
 // The late present reaches the screen before its replacement is presented, and so earns a signal

@@ -193,6 +193,80 @@ TEST(Plainpane4, CatchesUpAfterAStallAndRecovers)
     }
 }
 
+// A program under load, and the most refreshes in a row it may go without a new frame from 1 s on.
+struct Load {
+    const char* Name;
+    const char* Program;
+    std::map<std::string, std::string> Settings;
+    int MostRefreshesWithoutANewFrame;
+};
+
+void PrintTo(const Load& load, std::ostream* out)
+{
+    *out << load.Name;
+}
+
+// The longest run of refreshes after `from` that showed no new frame.
+int LongestStaleRun(const TraceFiles& trace, double from)
+{
+    int longest = 0;
+    int run = 0;
+    for (const RefreshRow& refresh : trace.Refreshes) {
+        if (refresh.Time < from)
+            continue;
+        run = refresh.New ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+class UnderLoad : public testing::TestWithParam<Load> {};
+
+// GPU work near a refresh long, vblank jitter and slow platform calls make presents return late,
+// and the next frame is meant to replace them with a restarting present: no frame may draw into the
+// buffer on screen (the machine would end the run). A CPU slower than the display, its frames too late for
+// the next refresh, gets a new frame mostly every second or third refresh (a fourth while it tries
+// to aim nearer again); ticks that cost more than their period are given up instead of being caught
+// up for ever, so the simulation runs slower than the clock but runs. Every run ends with 0.
+TEST_P(UnderLoad, EndsWellWithANewFrameEveryFewRefreshes)
+{
+    const Load& load = GetParam();
+    TraceFiles trace = RunTraced(load.Program, "1s key Right down", "4s", load.Settings);
+    ASSERT_FALSE(trace.Refreshes.empty());
+    EXPECT_LE(LongestStaleRun(trace, 1.0), load.MostRefreshesWithoutANewFrame);
+    // The picture still moves: the key held from 1 s shows.
+    EXPECT_GT(LastDrawnX(trace, 4.0), LastDrawnX(trace, 1.0) + 0.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, UnderLoad,
+    testing::Values(Load{"Plainpane5Raw_Gpu10", "Plainpane5Raw", {{"GPU_MS", "10"}}, 1},
+                    Load{"Plainpane50_Gpu15", "Plainpane50", {{"GPU_MS", "15"}}, 1},
+                    Load{"Plainpane10_Gpu15", "Plainpane10", {{"GPU_MS", "15"}}, 1},
+                    Load{"Plainpane16_Calls300", "Plainpane16", {{"CALL_US", "300"}}, 2},
+                    Load{"Plainpane16_Calls400", "Plainpane16", {{"CALL_US", "400"}}, 3},
+                    Load{"Plainpane4_Calls600", "Plainpane4", {{"CALL_US", "600"}}, 3},
+                    Load{"Plainpane16_Jitter5000_Calls350", "Plainpane16", {{"JITTER_US", "5000"}, {"CALL_US", "350"}}, 3}),
+    [](const testing::TestParamInfo<Load>& info) { return std::string(info.param.Name); });
+
+// A 1 Hz display changes to 60 Hz while the timing model is being rebuilt, so that one of the
+// model's samples spans both rates and its estimates move far without a reset: the refreshes are
+// renumbered under the last present's target. A frame aimed after that target would wait for ticks
+// until a refresh far in the future, and the program would not end when its window is closed.
+TEST(Plainpane16, ARenumberingOfTheRefreshesUnderTheLastTargetEndsWell)
+{
+    TraceFiles trace =
+        RunTraced("Plainpane16", "1s refresh 1; 3s refresh 60", "5s", {{"REFRESH_HZ", "1"}, {"CALL_US", "300"}});
+    size_t after = 0;
+    size_t fresh = 0;
+    for (const RefreshRow& refresh : trace.Refreshes) {
+        after += refresh.Time >= 3.5;
+        fresh += refresh.Time >= 3.5 && refresh.New;
+    }
+    EXPECT_GE(after, 80u);
+    EXPECT_GE(fresh, after / 2);
+}
+
 TEST(Plainpane16, OpposingKeysCancelAndDiagonalsCombine)
 {
     TraceFiles opposed = RunTraced("Plainpane16", "500ms key Left down; 500ms key Right down", "1500ms");
