@@ -153,7 +153,7 @@ TEST_F(TraceFilesTest, ARunStoppedForABrokenRuleWritesItsTraceUpToTheStop)
         },
         testing::ExitedWithCode(70),
         "which is still recording: it was never closed\nsimulator: exit code 70 \\(the machine stopped the run; the "
-        "trace holds it up to the stop\\); [0-9]+ refreshes, [0-9]+ with a new frame; 30 presents");
+        "trace holds it up to the stop\\); [0-9]+ refreshes, [0-9]+ with a new frame, at most [0-9.]+ ms without one after 0.5 s; 30 presents");
     EXPECT_EQ(Lines(Read(folder / "broken.presents.csv")).size(), 31u);
     std::vector<std::string> refreshes = Lines(Read(folder / "broken.refreshes.csv"));
     ASSERT_GT(refreshes.size(), 30u);
@@ -177,7 +177,7 @@ TEST_F(TraceFilesTest, ARunStoppedAsHungWritesItsTraceUpToTheStop)
         },
         testing::ExitedWithCode(124),
         "simulator: exit code 124 \\(the machine stopped the run; the trace holds it up to the stop\\); [0-9]+ "
-        "refreshes, [0-9]+ with a new frame; 30 presents, 0 refused, 0 restarted; .*; 6.000 s of machine time");
+        "refreshes, [0-9]+ with a new frame, at most [0-9.]+ ms without one after 0.5 s; 30 presents, 0 refused, 0 restarted; .*; 6.000 s of machine time");
     EXPECT_EQ(Lines(Read(folder / "hung.presents.csv")).size(), 31u);
     std::vector<std::string> refreshes = Lines(Read(folder / "hung.refreshes.csv"));
     ASSERT_GT(refreshes.size(), 1u);

@@ -1,7 +1,8 @@
 // The whole program under a seeded random mix of faults, in virtual time: changes of rate (also to
 // the rate already set), resizes and moves, some in the same frame as a change of rate, refused
-// presents during a resize, CPU and GPU stalls, failing reads of the frame statistics, and a
-// WM_QUIT posted while the program waits. Once the faults are over, the screen never goes more
+// presents during a resize, CPU and GPU stalls, failing reads of the frame statistics, a
+// minimise and its restore, and a WM_QUIT posted while the program waits; under load, also GPU
+// time longer than a refresh and longer stalls. Once the faults are over, the screen never goes more
 // than half a second without a new frame, and the run ends with 0. Built once per program.
 //
 // A failure names its seed and the run as a command line. PLAINPANE_FAULT_MIX_SEEDS (seeds
@@ -116,7 +117,7 @@ private:
 
     void AddFault(double at)
     {
-        switch (Below(Load ? 9 : 8)) {
+        switch (Below(Load ? 10 : 9)) {
         case 0:
             Add(at, RateChange());
             break;
@@ -152,6 +153,12 @@ private:
         case 7:
             FailStatisticsNear(at);
             break;
+        case 8: {  // minimised for a while, and restored
+            double restoreAt = at + 0.01 * static_cast<double>(5 + Below(30));
+            Add(at, "minimize");
+            Add(restoreAt, "restore");
+            break;
+        }
         default: {
             uint64_t ms = 17 + Below(100);
             Add(at, "gpu-stall " + std::to_string(ms), 0.001 * static_cast<double>(ms));
@@ -233,7 +240,7 @@ protected:
         // At every refresh, the signals the frame-latency object holds beyond those the program is
         // owed: a signal too many, and the waits no longer wait for the screen.
         int64_t signalsTooMany = 0;
-        Session().Display().Screen.Observe([&](const Sim::RefreshRecord&, const Display::ScreenImage&) {
+        Session().Display().Screen.Observe([&](const Sim::RefreshRecord&, const Display::Screen&) {
             if (!GlobalRenderer || !GlobalRenderer->Presenter || !GlobalRenderer->Presenter->FrameLatencyWaitable)
                 return;
             const Presenter& presenter = *GlobalRenderer->Presenter;
@@ -280,6 +287,6 @@ std::string SeedName(const testing::TestParamInfo<uint64_t>& info)
 INSTANTIATE_TEST_SUITE_P(Seeds, FaultMix, testing::ValuesIn(Seeds(12)), SeedName);
 // Disabled until a restarting present under load no longer breaks a validation rule: enable it by
 // dropping the prefix, or run it with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, FaultMixUnderLoad, testing::ValuesIn(Seeds(12)), SeedName);
+INSTANTIATE_TEST_SUITE_P(Seeds, FaultMixUnderLoad, testing::ValuesIn(Seeds(12)), SeedName);
 
 } // namespace

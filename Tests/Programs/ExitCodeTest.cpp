@@ -2,6 +2,7 @@
 // every start-up step that fails, with nothing printed by the program itself.
 #include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,10 +131,9 @@ std::string ShadersThatDoNotLink()
 // names the rule and the registers.
 TEST(Program, ShadersWhoseStagesDoNotLinkEndStartupWith2989)
 {
-    std::string folder = TemporaryFolder("linkage");
-    std::ofstream(folder + "/shaders.hlsl", std::ios::binary) << ShadersThatDoNotLink();
-    ProgramResult result = RunProgram(PLAINPANE16, {}, folder);
-    std::filesystem::remove_all(folder);
+    TestSupport::TemporaryFolder folder("linkage");
+    std::ofstream(folder / "shaders.hlsl", std::ios::binary) << ShadersThatDoNotLink();
+    ProgramResult result = RunProgram(PLAINPANE16, {}, folder.Path());
     EXPECT_EQ(SummaryExitCode(result), 2989) << result.Errors;
     EXPECT_EQ(result.Status, 2989 & 0xFF);
     EXPECT_THAT(result.Errors,
