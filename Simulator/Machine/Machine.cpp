@@ -85,7 +85,7 @@ void Machine::Enter(const char* call)
 void Machine::RunDueEvents()
 {
     RunningEvents = true;
-    std::function<void()> action;
+    EventAction action;
     for (int n = 0; Events.TakeDue(Now(), action); ++n) {
         if (n == MaxEventsAtOnce)
             Fatal(ExitCode::Unsupported, "machine events keep scheduling events at the same instant");

@@ -46,7 +46,7 @@ public:
     const char* LastCall() const { return Last.load(); }
     uint64_t CallCount() const { return Calls.load(); }
 
-    EventId Schedule(Ticks at, std::function<void()> action) { return Events.Schedule(at, std::move(action)); }
+    EventId Schedule(Ticks at, EventAction action) { return Events.Schedule(at, std::move(action)); }
     void Cancel(EventId id) { Events.Cancel(id); }
     void RunDueEvents();
 
