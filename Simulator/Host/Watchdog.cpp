@@ -3,6 +3,7 @@
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <sys/time.h>
@@ -14,7 +15,9 @@ namespace {
 
 constexpr int SecondsWithoutProgress = 10;
 
-const Machine* Watched = nullptr;
+// Atomic, because the handler may run as the watchdog stops (valgrind, for one, delivers a signal
+// that came before setitimer disarmed the timer later, at a system call).
+std::atomic<const Machine*> Watched = nullptr;
 uint64_t LastCount = 0;
 int IdleSeconds = 0;
 
@@ -27,13 +30,16 @@ void Write(const char* text)
 // Runs in the signal handler: only async-signal-safe work.
 void Check(int)
 {
-    uint64_t count = Watched->CallCount();
+    const Machine* watched = Watched.load();
+    if (!watched)
+        return;
+    uint64_t count = watched->CallCount();
     IdleSeconds = count == LastCount ? IdleSeconds + 1 : 0;
     LastCount = count;
     if (IdleSeconds < SecondsWithoutProgress)
         return;
     Write("simulator: the program hung: no platform call for 10 s of host time; its last platform call was ");
-    Write(Watched->LastCall());
+    Write(watched->LastCall());
     Write("\n");
     _exit(static_cast<int>(ExitCode::Hung));
 }

@@ -1,5 +1,8 @@
 // A program that stops making progress ends the run with 124, naming its last platform call.
+#include "Simulator/Host/Watchdog.h"
 #include "Tests/Machine/VirtualSession.h"
+
+#include <csignal>
 
 #include <timeapi.h>
 #include <windows.h>
@@ -44,6 +47,22 @@ TEST(WatchdogDeathTest, AWaitThatCanNeverEndHasHung)
     HANDLE event = CreateEventExW(nullptr, nullptr, 0, SYNCHRONIZE);
     EXPECT_EXIT(WaitForSingleObject(event, INFINITE), testing::ExitedWithCode(124),
                 "the program hung: .*its last platform call was WaitForSingleObject");
+}
+
+// The timer's signal can still come once the watchdog has stopped and its machine is gone.
+TEST(WatchdogDeathTest, ASignalAfterTheWatchdogStoppedIsIgnored)
+{
+    EXPECT_EXIT(
+        {
+            {
+                auto session = StartSession(VirtualSettings());
+                StartWatchdog(session->Machine());
+                StopWatchdog();
+            }
+            std::raise(SIGALRM);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
