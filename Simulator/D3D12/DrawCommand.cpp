@@ -166,12 +166,13 @@ std::string MissingArgument(const GraphicsState& bound, const ShaderStage& stage
         if (binding.Kind == Hlsl::ResourceKind::Sampler)
             continue;
         const RootArgument& argument = bound.Arguments[binding.Parameter];
-        std::string parameter = "root parameter " + std::to_string(binding.Parameter) + ", which the " + name +
-                                " shader reads,";
+        auto parameter = [&] {
+            return "root parameter " + std::to_string(binding.Parameter) + ", which the " + name + " shader reads,";
+        };
         if (argument.Set == RootArgument::Kind::Unset)
-            return "without " + parameter + " set";
+            return "without " + parameter() + " set";
         if (argument.Set == RootArgument::Kind::Table && argument.Heap != bound.ShaderHeap)
-            return "with " + parameter + " in " + argument.Heap->Name() + ", which is no longer the heap set";
+            return "with " + parameter() + " in " + argument.Heap->Name() + ", which is no longer the heap set";
     }
     return "";
 }

@@ -19,12 +19,14 @@ bool IsWriteState(D3D12_RESOURCE_STATES state);
 bool ValidState(D3D12_RESOURCE_STATES state);
 std::string StateName(D3D12_RESOURCE_STATES state);
 
-// The states of the resources one submitted command list uses. `where` names the list and the
-// queue in messages.
+class Object;
+
+// The states of the resources one submitted command list uses. Messages name the list and the
+// queue.
 class StateTracker {
 public:
-    StateTracker(D3D12_COMMAND_LIST_TYPE queueType, std::string where)
-        : QueueType(queueType), Where(std::move(where))
+    StateTracker(D3D12_COMMAND_LIST_TYPE queueType, const Object& list, const Object& queue)
+        : QueueType(queueType), List(list), Queue(queue)
     {
     }
 
@@ -41,8 +43,11 @@ private:
     void Touch(Resource& resource);
     bool Promotes(const Resource& resource, D3D12_RESOURCE_STATES needed) const;
 
+    std::string Where() const;
+
     const D3D12_COMMAND_LIST_TYPE QueueType;
-    const std::string Where;
+    const Object& List;
+    const Object& Queue;
     std::vector<Resource*> Touched;
 };
 
