@@ -77,6 +77,11 @@ void Machine::Enter(const char* call)
     PendingStall = 0;
     if (Host)
         Host->TakeInput();
+    // Most calls pass no event's time: the virtual clock just moves on.
+    if (!Host && Events.NextTime() > busyUntil) {
+        VirtualNow = busyUntil;
+        return;
+    }
     // The CPU is busy until then, the machine's devices are not: their events run at their own
     // times on the way, as a refresh during a stall does.
     RunUntil(busyUntil, [] { return false; });
@@ -94,7 +99,7 @@ void Machine::RunDueEvents()
     RunningEvents = false;
 }
 
-bool Machine::RunUntil(Ticks deadline, const std::function<bool()>& done)
+bool Machine::RunUntil(Ticks deadline, CallableRef<bool()> done)
 {
     while (true) {
         RunDueEvents();
