@@ -44,7 +44,7 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
                                                " list");
         return;
     }
-    StateTracker states(Type, list, *this);
+    StateTracker states(Type, list, *this, Touched);
     auto notes = std::make_unique<ExecutionNotes>();
     SubmissionContext context{*this, list, states, *notes};
     for (const std::unique_ptr<Command>& command : *list.Stream())

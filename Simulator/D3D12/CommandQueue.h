@@ -15,12 +15,14 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace D3D12 {
 
 class CommandAllocator;
 class Device;
 class Fence;
+class Resource;
 
 class CommandQueue final
     : public ComObject<ID3D12CommandQueue, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
@@ -78,6 +80,7 @@ private:
     void Finish();
 
     std::deque<Item> Items;
+    std::vector<Resource*> Touched;  // the resources a submission uses, for its StateTracker
     Sim::Ticks Clock = 0;  // the GPU time the queue has reached
     bool Advancing = false;
 };

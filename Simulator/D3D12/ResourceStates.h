@@ -25,9 +25,12 @@ class Object;
 // queue.
 class StateTracker {
 public:
-    StateTracker(D3D12_COMMAND_LIST_TYPE queueType, const Object& list, const Object& queue)
-        : QueueType(queueType), List(list), Queue(queue)
+    // `touched` is the queue's, kept from one submission to the next so that it need not grow again.
+    StateTracker(D3D12_COMMAND_LIST_TYPE queueType, const Object& list, const Object& queue,
+                 std::vector<Resource*>& touched)
+        : QueueType(queueType), List(list), Queue(queue), Touched(touched)
     {
+        Touched.clear();
     }
 
     // `call` needs the resource in `needed`: it is, or is promoted to it, or the rule
@@ -48,7 +51,7 @@ private:
     const D3D12_COMMAND_LIST_TYPE QueueType;
     const Object& List;
     const Object& Queue;
-    std::vector<Resource*> Touched;
+    std::vector<Resource*>& Touched;
 };
 
 } // namespace D3D12
