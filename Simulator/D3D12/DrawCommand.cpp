@@ -58,6 +58,7 @@ private:
 // written after the list was recorded.
 bool DrawCommand::Inputs(std::vector<ShaderInput>& inputs) const
 {
+    inputs.reserve(Pipeline.Vertex.Bindings.size() + Pipeline.Pixel.Bindings.size());
     for (const ShaderStage* stage : {&Pipeline.Vertex, &Pipeline.Pixel}) {
         Hlsl::Stage which = stage->Program->GetReflection().ShaderStage;
         for (const ShaderBinding& binding : stage->Bindings) {

@@ -112,6 +112,7 @@ private:
     std::span<uint8_t> OwnBytes();
     void StopMapping();
     bool PendingWorkReads(const Resource& resource) const;
+    void KeepRoom(std::vector<std::unique_ptr<PixelWork>>& work);
     void Unlist();
 
     const size_t Size;
