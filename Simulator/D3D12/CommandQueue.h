@@ -51,7 +51,7 @@ private:
         CommandAllocator* Allocator = nullptr;
         Sim::Ticks Duration = 0;
         std::optional<Sim::Ticks> End;  // set when it starts
-        std::unique_ptr<ExecutionNotes> Notes;
+        ExecutionNotes Notes;
     };
     struct FenceSignal {
         Fence* Target = nullptr;
