@@ -47,7 +47,10 @@ HRESULT STDMETHODCALLTYPE CommandList::Reset(ID3D12CommandAllocator* pAllocator,
     Allocator = &allocator;
     AllocatorResetsWhenReset = allocator.Resets;
     allocator.Recording = this;
+    // A program records much the same list every frame: room for as many commands as last time.
+    size_t recordedLastTime = Commands->size();
     Commands = std::make_shared<CommandStream>();
+    Commands->reserve(recordedLastTime);
     IsRecording = true;
     Bound = GraphicsState{};
     Bound.Pipeline = initial;

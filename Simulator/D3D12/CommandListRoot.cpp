@@ -56,14 +56,16 @@ RootArgument* CommandList::Argument(const char* call, UINT index, D3D12_ROOT_PAR
         return nullptr;
     }
     const std::vector<RootParameter>& parameters = Bound.Signature->Layout.Parameters;
-    std::string what = std::string(call) + " sets root parameter " + std::to_string(index) + " of " +
-                       Bound.Signature->Name() + " as " + ParameterTypeName(type);
+    auto what = [&] {
+        return std::string(call) + " sets root parameter " + std::to_string(index) + " of " +
+               Bound.Signature->Name() + " as " + ParameterTypeName(type);
+    };
     if (index >= parameters.size()) {
-        Violation(Rule::RootParameter, what + ", which has only " + std::to_string(parameters.size()) + " parameters");
+        Violation(Rule::RootParameter, what() + ", which has only " + std::to_string(parameters.size()) + " parameters");
         return nullptr;
     }
     if (parameters[index].Type != type) {
-        Violation(Rule::RootParameter, what + ", but the parameter is " + ParameterTypeName(parameters[index].Type));
+        Violation(Rule::RootParameter, what() + ", but the parameter is " + ParameterTypeName(parameters[index].Type));
         return nullptr;
     }
     return &Bound.Arguments[index];

@@ -51,9 +51,9 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
                                                " list");
         return;
     }
-    StateTracker states(Type, list.Name() + " on " + Name());
-    auto notes = std::make_unique<ExecutionNotes>();
-    SubmissionContext context{*this, list, states, *notes};
+    StateTracker states(Type, list, *this, Touched);
+    ExecutionNotes notes;
+    SubmissionContext context{*this, list, states, notes};
     for (const std::unique_ptr<Command>& command : *list.Stream())
         command->Submit(context);
     CheckOrder(call, list, states);
@@ -175,7 +175,7 @@ void CommandQueue::Finish()
     Execution execution = std::move(std::get<Execution>(Items.front().What));
     Items.pop_front();
     Clock = *execution.End;
-    ExecutionContext context{*this, Clock, *execution.Notes};
+    ExecutionContext context{*this, Clock, execution.Notes};
     for (const std::unique_ptr<Command>& command : *execution.Stream)
         command->Execute(context);
     if (execution.Allocator)

@@ -15,12 +15,14 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace D3D12 {
 
 class CommandAllocator;
 class Device;
 class Fence;
+class Resource;
 
 class CommandQueue final
     : public ComObject<ID3D12CommandQueue, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
@@ -52,7 +54,7 @@ private:
         CommandAllocator* Allocator = nullptr;
         Sim::Ticks Duration = 0;
         std::optional<Sim::Ticks> End;  // set when it starts
-        std::unique_ptr<ExecutionNotes> Notes;
+        ExecutionNotes Notes;
     };
     struct FenceSignal {
         Fence* Target = nullptr;
@@ -86,6 +88,7 @@ private:
     bool Waiting() const;
 
     std::deque<Item> Items;
+    std::vector<Resource*> Touched;  // the resources a submission uses, for its StateTracker
     Sim::Ticks Clock = 0;  // the GPU time the queue has reached
     bool Advancing = false;
     uint64_t SubmittedExecutions = 0;

@@ -67,6 +67,7 @@ private:
 // written after the list was recorded.
 bool DrawCommand::Inputs(std::vector<ShaderInput>& inputs) const
 {
+    inputs.reserve(Pipeline.Vertex.Bindings.size() + Pipeline.Pixel.Bindings.size());
     for (const ShaderStage* stage : {&Pipeline.Vertex, &Pipeline.Pixel}) {
         Hlsl::Stage which = stage->Program->GetReflection().ShaderStage;
         for (const ShaderBinding& binding : stage->Bindings) {
@@ -176,12 +177,13 @@ std::string MissingArgument(const GraphicsState& bound, const ShaderStage& stage
         if (binding.Kind == Hlsl::ResourceKind::Sampler)
             continue;
         const RootArgument& argument = bound.Arguments[binding.Parameter];
-        std::string parameter = "root parameter " + std::to_string(binding.Parameter) + ", which the " + name +
-                                " shader reads,";
+        auto parameter = [&] {
+            return "root parameter " + std::to_string(binding.Parameter) + ", which the " + name + " shader reads,";
+        };
         if (argument.Set == RootArgument::Kind::Unset)
-            return "without " + parameter + " set";
+            return "without " + parameter() + " set";
         if (argument.Set == RootArgument::Kind::Table && argument.Heap != bound.ShaderHeap)
-            return "with " + parameter + " in " + argument.Heap->Name() + ", which is no longer the heap set";
+            return "with " + parameter() + " in " + argument.Heap->Name() + ", which is no longer the heap set";
     }
     return "";
 }

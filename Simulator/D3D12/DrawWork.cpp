@@ -36,6 +36,7 @@ DrawWork::DrawWork(const char* call, const CommandQueue& queue, const PipelineSt
                    const std::vector<ShaderInput>& inputs, const DrawGeometry& geometry)
     : PixelWork(call, queue, TexturesOf(inputs)), Pipeline(pipeline), Geometry(geometry)
 {
+    ConstantBuffers.reserve(inputs.size());
     for (const ShaderInput& input : inputs) {
         const ShaderBinding& binding = *input.Binding;
         if (binding.Kind == Hlsl::ResourceKind::Texture) {

@@ -115,7 +115,7 @@ void Resource::Unused()
     DropPendingWork();
     if (Maps > 0)
         StopMapping();
-    Bytes = std::vector<uint8_t>();
+    Bytes = ZeroedBytes();
 }
 
 } // namespace D3D12

@@ -6,6 +6,7 @@
 
 #include "Simulator/D3D12/ComObject.h"
 #include "Simulator/D3D12/PixelWork.h"
+#include "Simulator/D3D12/ZeroedAllocator.h"
 #include "Simulator/Gpu/Gpu.h"
 #include "Simulator/Machine/Trace.h"
 
@@ -108,7 +109,7 @@ public:
     QueueUse LastRead;
     // The contents, and behind an upload buffer's its guard; pending work may still owe some of
     // them, so they are read through Contents(). Emptied when nothing holds the resource any more.
-    std::vector<uint8_t> Bytes;
+    ZeroedBytes Bytes;
     // A back buffer's frame: the first two floats of the root constant buffer of the first draw
     // into it since it was last presented; empty while nothing has been drawn. The draw's
     // execution fills it; the swap chain takes it when the present's GPU work is done.
@@ -124,6 +125,7 @@ private:
     std::span<uint8_t> OwnBytes();
     void StopMapping();
     bool PendingWorkReads(const Resource& resource) const;
+    void KeepRoom(std::vector<std::unique_ptr<PixelWork>>& work);
     void Unlist();
 
     const size_t Size;

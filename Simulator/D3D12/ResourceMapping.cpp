@@ -6,6 +6,8 @@
 #include "Simulator/D3D12/Validation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace D3D12 {
 
@@ -18,6 +20,14 @@ std::string RangeText(const D3D12_RANGE& range)
 {
     return "(" + std::to_string(range.Begin) + ", " + std::to_string(range.End) + ")";
 }
+
+// An untouched guard, to compare a buffer's with in one memcmp: the check runs at every execution
+// while a buffer is mapped.
+const std::array<uint8_t, Resource::GuardBytes> UntouchedGuard = [] {
+    std::array<uint8_t, Resource::GuardBytes> guard;
+    guard.fill(Resource::GuardValue);
+    return guard;
+}();
 
 bool Within(const D3D12_RANGE& range, UINT64 width)
 {
@@ -75,10 +85,10 @@ void STDMETHODCALLTYPE Resource::Unmap(UINT Subresource, const D3D12_RANGE* pWri
 // When validation only warns, the guard is made whole again, so that one overrun is reported once.
 void Resource::CheckGuard(const char* call)
 {
+    if (std::memcmp(Bytes.data() + Size, UntouchedGuard.data(), GuardBytes) == 0)
+        return;
     auto guard = Bytes.begin() + static_cast<std::ptrdiff_t>(Size);
     auto written = std::find_if(guard, Bytes.end(), [](uint8_t byte) { return byte != GuardValue; });
-    if (written == Bytes.end())
-        return;
     Violation(Rule::MappedRange, std::string(call) + ": the program wrote past the end of " + Name() +
                                      ", a mapped buffer of " + std::to_string(Desc.Width) + " bytes, at byte " +
                                      std::to_string(written - Bytes.begin()));

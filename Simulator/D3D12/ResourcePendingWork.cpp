@@ -39,6 +39,7 @@ void Resource::Settle()
     for (const std::unique_ptr<PixelWork>& item : work)
         item->Run(*this);
     System::Current().PixelTally.Run += work.size();
+    KeepRoom(work);
 }
 
 void Resource::BeforeWrite()
@@ -65,6 +66,16 @@ void Resource::DropPendingWork()
     std::vector<std::unique_ptr<PixelWork>> work = std::exchange(Pending, {});
     Unlist();
     System::Current().PixelTally.Dropped += work.size();
+    KeepRoom(work);
+}
+
+// The work taken off is let go of first (which may drop more); then, unless new work came meanwhile,
+// its room serves the next frame's.
+void Resource::KeepRoom(std::vector<std::unique_ptr<PixelWork>>& work)
+{
+    work.clear();
+    if (Pending.empty())
+        Pending = std::move(work);
 }
 
 void Resource::Unlist()

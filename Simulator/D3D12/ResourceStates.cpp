@@ -1,5 +1,6 @@
 #include "Simulator/D3D12/ResourceStates.h"
 
+#include "Simulator/D3D12/Object.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/Validation.h"
 
@@ -77,7 +78,7 @@ void StateTracker::Use(const char* call, Resource& resource, D3D12_RESOURCE_STAT
     if (holds)
         return;
     if (!Promotes(resource, needed)) {
-        Violation(Rule::ResourceState, std::string(call) + " in " + Where + " needs " + resource.Name() + " in " +
+        Violation(Rule::ResourceState, std::string(call) + " in " + Where() + " needs " + resource.Name() + " in " +
                                            StateName(needed) + ", but it is in " + StateName(state) +
                                            (resource.IsBuffer() ? "" : ", and a texture is promoted from COMMON "
                                                                        "only to shader-resource and copy states"));
@@ -104,16 +105,23 @@ void StateTracker::Transition(const char* call, Resource& resource, D3D12_RESOUR
                               D3D12_RESOURCE_STATES after)
 {
     Touch(resource, true);
-    std::string what = std::string(call) + " in " + Where + " of " + resource.Name() + " from " + StateName(before) +
-                       " to " + StateName(after);
+    auto what = [&] {
+        return std::string(call) + " in " + Where() + " of " + resource.Name() + " from " + StateName(before) +
+               " to " + StateName(after);
+    };
     if (resource.Heap == D3D12_HEAP_TYPE_UPLOAD)
-        return Violation(Rule::BarrierState, what + ": resources in the upload heap stay in GENERIC_READ");
+        return Violation(Rule::BarrierState, what() + ": resources in the upload heap stay in GENERIC_READ");
     if (!ValidState(before) || !ValidState(after) || before == after)
-        return Violation(Rule::BarrierState, what + ": not a transition between two valid states");
+        return Violation(Rule::BarrierState, what() + ": not a transition between two valid states");
     if (resource.State != before)
-        return Violation(Rule::BarrierState, what + ", but it is in " + StateName(resource.State));
+        return Violation(Rule::BarrierState, what() + ", but it is in " + StateName(resource.State));
     resource.State = after;
     resource.Promoted = Promotion::None;
+}
+
+std::string StateTracker::Where() const
+{
+    return List.Name() + " on " + Queue.Name();
 }
 
 void StateTracker::Decay()

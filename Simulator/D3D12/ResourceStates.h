@@ -19,13 +19,18 @@ bool IsWriteState(D3D12_RESOURCE_STATES state);
 bool ValidState(D3D12_RESOURCE_STATES state);
 std::string StateName(D3D12_RESOURCE_STATES state);
 
-// The states of the resources one submitted command list uses. `where` names the list and the
-// queue in messages.
+class Object;
+
+// The states of the resources one submitted command list uses. Messages name the list and the
+// queue.
 class StateTracker {
 public:
-    StateTracker(D3D12_COMMAND_LIST_TYPE queueType, std::string where)
-        : QueueType(queueType), Where(std::move(where))
+    // `touched` is the queue's, kept from one submission to the next so that it need not grow again.
+    StateTracker(D3D12_COMMAND_LIST_TYPE queueType, const Object& list, const Object& queue,
+                 std::vector<Resource*>& touched)
+        : QueueType(queueType), List(list), Queue(queue), Touched(touched)
     {
+        Touched.clear();
     }
 
     // `call` needs the resource in `needed`: it is, or is promoted to it, or the rule
@@ -48,9 +53,12 @@ private:
     void Touch(Resource& resource, bool writes);
     bool Promotes(const Resource& resource, D3D12_RESOURCE_STATES needed) const;
 
+    std::string Where() const;
+
     const D3D12_COMMAND_LIST_TYPE QueueType;
-    const std::string Where;
-    std::vector<ResourceUse> Touched;
+    const Object& List;
+    const Object& Queue;
+    std::vector<ResourceUse>& Touched;
 };
 
 } // namespace D3D12

@@ -12,9 +12,14 @@ namespace {
 constexpr float ViewportBoundsMin = -32768.0f;
 constexpr float ViewportBoundsMax = 32767.0f;
 
-void Require(bool condition, const std::string& message) {
+[[noreturn]] void Fail(const std::string& message) {
+    throw Error("DrawIndexed: " + message);
+}
+
+// The message is a literal, so that a draw that passes builds no string.
+void Require(bool condition, const char* message) {
     if (!condition) {
-        throw Error("DrawIndexed: " + message);
+        Fail(message);
     }
 }
 
@@ -40,11 +45,11 @@ void CheckInputLayout(const DrawState& state) {
     std::bitset<MaxRegisters> fed;
     for (const VertexAttribute& attribute : state.Attributes) {
         AttributeSize(attribute.Format);
-        Require(attribute.InputRegister < state.VertexInputCount,
-                "attribute for input register " + std::to_string(attribute.InputRegister) +
-                    ", which the vertex shader does not have");
-        Require(!fed.test(attribute.InputRegister),
-                "two attributes feed input register " + std::to_string(attribute.InputRegister));
+        if (attribute.InputRegister >= state.VertexInputCount)
+            Fail("attribute for input register " + std::to_string(attribute.InputRegister) +
+                 ", which the vertex shader does not have");
+        if (fed.test(attribute.InputRegister))
+            Fail("two attributes feed input register " + std::to_string(attribute.InputRegister));
         fed.set(attribute.InputRegister);
     }
     Require(fed.count() == state.VertexInputCount, "a vertex-shader input has no attribute");
@@ -60,9 +65,8 @@ void CheckShaders(const DrawState& state) {
             "position is not a vertex-shader output");
     Require(state.PixelInputSource.size() <= MaxRegisters, "too many pixel-shader inputs");
     for (int source : state.PixelInputSource) {
-        Require(source == FromPosition || (source >= 0 && uint32_t(source) < state.VertexOutputCount),
-                "pixel-shader input fed by missing vertex-shader output " +
-                    std::to_string(source));
+        if (source != FromPosition && (source < 0 || uint32_t(source) >= state.VertexOutputCount))
+            Fail("pixel-shader input fed by missing vertex-shader output " + std::to_string(source));
     }
     Require(state.PixelOutputCount >= 1 && state.PixelOutputCount <= MaxRegisters,
             "pixel-shader output count out of range");

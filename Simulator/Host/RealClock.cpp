@@ -23,7 +23,7 @@ timespec Duration(Ticks ticks)
 
 } // namespace
 
-Ticks RealClock::Now()
+Ticks RealClock::HostMonotonic()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -41,7 +41,8 @@ void RealClock::SleepUntil(Ticks until)
 
 void RealClock::TakeInput()
 {
-    Poll(0);
+    if (LastPoll == Never || Now() - LastPoll >= InputInterval)
+        Poll(0);
 }
 
 bool RealClock::Poll(Ticks timeout)
@@ -54,6 +55,7 @@ bool RealClock::Poll(Ticks timeout)
     }
     timespec wait = Duration(buffered ? 0 : timeout);
     int ready = ppoll(descriptors.data(), Count, &wait, nullptr);
+    LastPoll = Now();
     if (ready < 0 && errno != EINTR)
         HostFailure(std::string("the host's clock could not wait: ") + std::strerror(errno));
     bool took = false;

@@ -13,9 +13,18 @@ namespace Sim {
 class RealClock final : public HostClock {
 public:
     static constexpr size_t MaxSources = 4;
+    // A program that never waits looks for input at most this often: a poll at every platform call
+    // costs more than the call itself, and a millisecond is well below what a user notices.
+    static constexpr Ticks InputInterval = TicksPerMillisecond;
 
-    Ticks Now() override;
+    // `monotonic` reads the host's clock; tests give their own.
+    explicit RealClock(Ticks (*monotonic)() = HostMonotonic) : Monotonic(monotonic) {}
+
+    static Ticks HostMonotonic();
+
+    Ticks Now() override { return Monotonic(); }
     void SleepUntil(Ticks until) override;
+    // Polls when InputInterval has passed since the last poll.
     void TakeInput() override;
 
     // The source must stay alive until it is forgotten.
@@ -27,8 +36,10 @@ private:
     // source take its input. False when none had any.
     bool Poll(Ticks timeout);
 
+    Ticks (*const Monotonic)();
     std::array<InputSource*, MaxSources> Sources{};
     size_t Count = 0;
+    Ticks LastPoll = Never;  // none yet
 };
 
 } // namespace Sim

@@ -3,6 +3,7 @@
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <sys/time.h>
@@ -16,7 +17,9 @@ constexpr int SecondsWithoutProgress = 10;
 // How long the machine has to take the watchdog's word before the signal ends the process.
 constexpr int SecondsToStop = 2;
 
-Machine* Watched = nullptr;
+// Atomic, because the handler may run as the watchdog stops (valgrind, for one, delivers a signal
+// that came before setitimer disarmed the timer later, at a system call).
+std::atomic<Machine*> Watched = nullptr;
 uint64_t LastCount = 0;
 int IdleSeconds = 0;
 
@@ -29,16 +32,19 @@ void Write(const char* text)
 // Runs in the signal handler: only async-signal-safe work.
 void Check(int)
 {
-    uint64_t count = Watched->CallCount();
+    Machine* watched = Watched.load();
+    if (!watched)
+        return;
+    uint64_t count = watched->CallCount();
     // A stall is the machine's own doing: the program's time starts again when it ends.
-    IdleSeconds = count == LastCount && !Watched->Stalling() ? IdleSeconds + 1 : 0;
+    IdleSeconds = count == LastCount && !watched->Stalling() ? IdleSeconds + 1 : 0;
     LastCount = count;
     if (IdleSeconds == SecondsWithoutProgress)
-        Watched->ReportHang("no platform call for 10 s of host time");
-    if (IdleSeconds < SecondsWithoutProgress + SecondsToStop || Watched->HangTaken())
+        watched->ReportHang("no platform call for 10 s of host time");
+    if (IdleSeconds < SecondsWithoutProgress + SecondsToStop || watched->HangTaken())
         return;
     Write("simulator: the program hung: no platform call for 10 s of host time; its last platform call was ");
-    Write(Watched->LastCall());
+    Write(watched->LastCall());
     Write("; it did not come back to the machine, so neither the trace nor the summary line was written\n");
     _exit(static_cast<int>(ExitCode::Hung));
 }

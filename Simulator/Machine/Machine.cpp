@@ -87,10 +87,15 @@ void Machine::Enter(const char* call)
     Ticks busyUntil = Now() + stall + (Host ? 0 : CallCost);
     if (Host)
         Host->TakeInput();
-    if (stall > 0) {
+    if (stall > 0)
         StallEnd = busyUntil;
-        InStall.store(true);
+    // Most calls pass no event's time: the virtual clock just moves on.
+    if (!Host && Events.NextTime() > busyUntil) {
+        VirtualNow = busyUntil;
+        return;
     }
+    if (stall > 0)
+        InStall.store(true);
     // The CPU is busy until then, the machine's devices are not: their events run at their own
     // times on the way, as a refresh during a stall does.
     RunUntil(busyUntil, [] { return false; });
@@ -100,7 +105,7 @@ void Machine::Enter(const char* call)
 void Machine::RunDueEvents()
 {
     RunningEvents = true;
-    std::function<void()> action;
+    EventAction action;
     for (int n = 0; Events.TakeDue(Now(), action); ++n) {
         if (n == MaxEventsAtOnce)
             SimulatorFault("machine events keep scheduling events at the same instant");
@@ -109,7 +114,7 @@ void Machine::RunDueEvents()
     RunningEvents = false;
 }
 
-bool Machine::RunUntil(Ticks deadline, const std::function<bool()>& done)
+bool Machine::RunUntil(Ticks deadline, CallableRef<bool()> done)
 {
     while (true) {
         TakeReportedHang();

@@ -6,6 +6,7 @@
 // so a run depends only on its settings. With the real clock it is the host's monotonic clock.
 #pragma once
 
+#include "Simulator/Machine/CallableRef.h"
 #include "Simulator/Machine/EventQueue.h"
 #include "Simulator/Machine/FailPoints.h"
 #include "Simulator/Machine/HostClock.h"
@@ -52,13 +53,13 @@ public:
     const char* LastCall() const { return Last.load(); }
     uint64_t CallCount() const { return Calls.load(); }
 
-    EventId Schedule(Ticks at, std::function<void()> action) { return Events.Schedule(at, std::move(action)); }
+    EventId Schedule(Ticks at, EventAction action) { return Events.Schedule(at, std::move(action)); }
     void Cancel(EventId id) { Events.Cancel(id); }
     void RunDueEvents();
 
     // Runs events in time order until `done` holds (true) or the counter reaches `deadline`
     // (false). This is how every blocking call blocks.
-    bool RunUntil(Ticks deadline, const std::function<bool()>& done);
+    bool RunUntil(Ticks deadline, CallableRef<bool()> done);
 
     // The system timer: timeouts expire on its interrupts, every 15.625 ms until a program asks
     // for a finer period.

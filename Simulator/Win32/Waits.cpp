@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <array>
 
 namespace {
 
@@ -56,10 +56,10 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
     }
     if (wakeMask & ~SupportedWakeMask)
         Sim::Unsupported("MsgWaitForMultipleObjects", "wake mask " + std::to_string(wakeMask));
-    std::vector<Win32::KernelObject*> objects;
+    std::array<Win32::KernelObject*, MaximumWaitObjects> objects;
     for (DWORD i = 0; i < count; ++i) {
-        objects.push_back(system.Handles.Find(handles[i]));
-        if (!objects.back()) {
+        objects[i] = system.Handles.Find(handles[i]);
+        if (!objects[i]) {
             Win32::SetThreadError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }

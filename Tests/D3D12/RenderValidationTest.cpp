@@ -298,6 +298,15 @@ const ViolationCase Cases[] = {
      },
      "mapped-range: ID3D12CommandQueue::ExecuteCommandLists: the program wrote past the end of ID3D12Resource "
      "#[0-9]+, a mapped buffer of 512 bytes, at byte 512"},
+    {"WritingTheLastByteOfTheGuardBehindTheConstantBuffer",
+     [](Rig& o) {
+         SceneTest::Item items[2];
+         o.Quad.RecordFrame(o.Direct.Allocator, o.List(), o.Target, {items, 2});
+         o.Quad.Mapped[512 + 4095] = 0;
+         Execute(o.Queue, o.List());
+     },
+     "mapped-range: ID3D12CommandQueue::ExecuteCommandLists: the program wrote past the end of ID3D12Resource "
+     "#[0-9]+, a mapped buffer of 512 bytes, at byte 4607"},
     {"UnmappingAWrittenRangePastTheEnd",
      [](Rig& o) {
          ID3D12Resource* upload = SceneTest::MakeBuffer(o.Device, D3D12_HEAP_TYPE_UPLOAD, 64);

@@ -61,6 +61,24 @@ TEST_F(ResourceTest, AnUploadBufferKeepsWhatTheProgramWroteThroughItsMapping)
     buffer->Unmap(0, nullptr);
 }
 
+// A resource's bytes are zero when it is made, also in memory a released one wrote all over, small
+// or large; unmapping it then finds its guard whole.
+TEST_F(ResourceTest, ANewBufferReadsAsZerosWhereAReleasedOneWasWritten)
+{
+    for (UINT64 size : {UINT64{256}, UINT64{3} << 20}) {
+        for (int round = 0; round < 2; ++round) {
+            ID3D12Resource* buffer = SceneTest::MakeBuffer(Device, D3D12_HEAP_TYPE_UPLOAD, size);
+            void* bytes = nullptr;
+            ASSERT_EQ(buffer->Map(0, nullptr, &bytes), S_OK);
+            std::vector<uint8_t> zeros(size);
+            EXPECT_EQ(std::memcmp(bytes, zeros.data(), size), 0) << size << " bytes, round " << round;
+            std::memset(bytes, 0xFF, size);
+            buffer->Unmap(0, nullptr);
+            buffer->Release();
+        }
+    }
+}
+
 TEST_F(ResourceTest, DefaultHeapResourcesCannotBeMappedNorUploadOnesMadeOutsideGenericRead)
 {
     ID3D12Resource* buffer = SceneTest::MakeBuffer(Device, D3D12_HEAP_TYPE_DEFAULT, 16);

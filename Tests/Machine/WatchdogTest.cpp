@@ -1,5 +1,8 @@
 // A program that stops making progress ends the run with 124, naming its last platform call.
+#include "Simulator/Host/Watchdog.h"
 #include "Tests/Machine/VirtualSession.h"
+
+#include <csignal>
 
 #include <timeapi.h>
 #include <windows.h>
@@ -101,6 +104,22 @@ TEST(WatchdogDeathTest, AHangTheWatchdogReportsStopsTheRunAtTheNextPlatformCall)
         testing::ExitedWithCode(124),
         "simulator: the program hung: no platform call for 10 s of host time; its last platform call was Sleep\n"
         "simulator: exit code 124 \\(the machine stopped the run\\); ");
+}
+
+// The timer's signal can still come once the watchdog has stopped and its machine is gone.
+TEST(WatchdogDeathTest, ASignalAfterTheWatchdogStoppedIsIgnored)
+{
+    EXPECT_EXIT(
+        {
+            {
+                auto session = StartSession(VirtualSettings());
+                StartWatchdog(session->Machine());
+                StopWatchdog();
+            }
+            std::raise(SIGALRM);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

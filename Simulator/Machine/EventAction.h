@@ -1,0 +1,79 @@
+// What a machine event does: any callable of at most Size bytes, kept in place, so that scheduling
+// an event never allocates. A callable that does not fit fails to compile, naming this limit.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace Sim {
+
+class EventAction {
+public:
+    static constexpr size_t Size = 48;
+
+    EventAction() = default;
+
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, EventAction>>>
+    EventAction(F&& callable)  // NOLINT: converts from any callable, as std::function does
+    {
+        using T = std::decay_t<F>;
+        static_assert(sizeof(T) <= Size, "an event's action must fit in EventAction::Size bytes");
+        static_assert(alignof(T) <= alignof(std::max_align_t), "an event's action is aligned too strictly");
+        static_assert(std::is_nothrow_move_constructible_v<T>, "an event's action must move without throwing");
+        new (Storage) T(std::forward<F>(callable));
+        Ops = &OperationsOf<T>;
+    }
+
+    EventAction(EventAction&& other) noexcept { Take(other); }
+    EventAction& operator=(EventAction&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            Take(other);
+        }
+        return *this;
+    }
+    EventAction(const EventAction&) = delete;
+    EventAction& operator=(const EventAction&) = delete;
+    ~EventAction() { Reset(); }
+
+    explicit operator bool() const { return Ops != nullptr; }
+    void operator()() { Ops->Invoke(Storage); }
+
+private:
+    struct Operations {
+        void (*Invoke)(void* callable);
+        void (*MoveTo)(void* to, void* from);  // and destroys the one moved from
+        void (*Destroy)(void* callable);
+    };
+
+    template <typename T>
+    static constexpr Operations OperationsOf{
+        [](void* callable) { (*static_cast<T*>(callable))(); },
+        [](void* to, void* from) {
+            new (to) T(std::move(*static_cast<T*>(from)));
+            static_cast<T*>(from)->~T();
+        },
+        [](void* callable) { static_cast<T*>(callable)->~T(); },
+    };
+
+    void Take(EventAction& other)
+    {
+        if (!other.Ops)
+            return;
+        other.Ops->MoveTo(Storage, other.Storage);
+        Ops = std::exchange(other.Ops, nullptr);
+    }
+    void Reset()
+    {
+        if (Ops)
+            std::exchange(Ops, nullptr)->Destroy(Storage);
+    }
+
+    alignas(std::max_align_t) unsigned char Storage[Size];
+    const Operations* Ops = nullptr;
+};
+
+} // namespace Sim

@@ -1,0 +1,81 @@
+// The real clock's input: a program that never waits still gets its input, looked for at most once
+// a millisecond of host time. The host's time here is a value the test sets.
+#include "Simulator/Host/RealClock.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace Sim {
+namespace {
+
+Ticks HostTime = 0;
+
+Ticks TestTime()
+{
+    return HostTime;
+}
+
+// A pipe with a byte in it is always readable; each Take counts and leaves the byte there.
+class ReadablePipe final : public InputSource {
+public:
+    ReadablePipe()
+    {
+        EXPECT_EQ(pipe(Ends), 0);
+        EXPECT_EQ(write(Ends[1], "x", 1), 1);
+    }
+    ~ReadablePipe() override
+    {
+        close(Ends[0]);
+        close(Ends[1]);
+    }
+    int Descriptor() const override { return Ends[0]; }
+    void Take() override { ++Takes; }
+
+    int Takes = 0;
+
+private:
+    int Ends[2] = {-1, -1};
+};
+
+TEST(RealClockTest, InputIsTakenAtTheFirstCallAndThenOnceAMillisecondAtMost)
+{
+    HostTime = 1'000'000;
+    RealClock clock(TestTime);
+    ReadablePipe source;
+    clock.Listen(source);
+    const struct {
+        Ticks After;  // since the start
+        int Takes;    // all told, after TakeInput at that time
+    } steps[] = {
+        {0, 1},
+        {0, 1},
+        {RealClock::InputInterval - 1, 1},
+        {RealClock::InputInterval, 2},
+        {RealClock::InputInterval + 1, 2},
+        {5 * RealClock::InputInterval, 3},
+    };
+    for (const auto& step : steps) {
+        HostTime = 1'000'000 + step.After;
+        clock.TakeInput();
+        EXPECT_EQ(source.Takes, step.Takes) << "at " << step.After << " ticks";
+    }
+    clock.Forget(source);
+}
+
+// A sleep that ends looks at the input, so the next call need not.
+TEST(RealClockTest, ASleepCountsAsALookForInput)
+{
+    HostTime = 1'000'000;
+    RealClock clock(TestTime);
+    ReadablePipe source;
+    clock.Listen(source);
+    clock.SleepUntil(HostTime + 10 * TicksPerMillisecond);  // the pipe is readable: it returns at once
+    EXPECT_EQ(source.Takes, 1);
+    clock.TakeInput();
+    EXPECT_EQ(source.Takes, 1);
+    clock.Forget(source);
+}
+
+} // namespace
+} // namespace Sim
