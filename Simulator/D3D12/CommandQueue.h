@@ -7,6 +7,7 @@
 
 #include "Simulator/D3D12/Command.h"
 #include "Simulator/D3D12/ComObject.h"
+#include "Simulator/D3D12/ResourceStates.h"
 
 #include <d3d12.h>
 
@@ -88,7 +89,7 @@ private:
     bool Waiting() const;
 
     std::deque<Item> Items;
-    std::vector<Resource*> Touched;  // the resources a submission uses, for its StateTracker
+    std::vector<StateTracker::ResourceUse> Touched;  // what a submission uses, for its StateTracker
     Sim::Ticks Clock = 0;  // the GPU time the queue has reached
     bool Advancing = false;
     uint64_t SubmittedExecutions = 0;

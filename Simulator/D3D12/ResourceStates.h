@@ -25,9 +25,15 @@ class Object;
 // queue.
 class StateTracker {
 public:
+    // A resource the list uses, and whether it writes it (a barrier counts as a write).
+    struct ResourceUse {
+        Resource* Used;
+        bool Writes;
+    };
+
     // `touched` is the queue's, kept from one submission to the next so that it need not grow again.
     StateTracker(D3D12_COMMAND_LIST_TYPE queueType, const Object& list, const Object& queue,
-                 std::vector<Resource*>& touched)
+                 std::vector<ResourceUse>& touched)
         : QueueType(queueType), List(list), Queue(queue), Touched(touched)
     {
         Touched.clear();
@@ -42,11 +48,6 @@ public:
     // The list's work is done: the resources that decay return to the common state.
     void Decay();
 
-    // A resource the list uses, and whether it writes it (a barrier counts as a write).
-    struct ResourceUse {
-        Resource* Used;
-        bool Writes;
-    };
     const std::vector<ResourceUse>& Uses() const { return Touched; }
 
 private:
