@@ -22,6 +22,10 @@ HRESULT STDMETHODCALLTYPE CommandList::Close()
     }
     IsRecording = false;
     Allocator->Recording = nullptr;
+    Sim::Machine& machine = System::Current().Machine;
+    if (Sim::Timeline* timeline = machine.Recording())
+        timeline->Slice(Sim::Timeline::Program, "recording", RecordingSince, machine.Now(),
+                        "\"list\":\"" + Sim::JsonText(Name()) + "\"");
     return S_OK;
 }
 
@@ -47,6 +51,7 @@ HRESULT STDMETHODCALLTYPE CommandList::Reset(ID3D12CommandAllocator* pAllocator,
     allocator.Recording = this;
     Commands = std::make_shared<CommandStream>();
     IsRecording = true;
+    RecordingSince = System::Current().Machine.Now();
     Bound = GraphicsState{};
     Bound.Pipeline = initial;
     return S_OK;

@@ -83,6 +83,7 @@ private:
     CommandAllocator* Allocator = nullptr;
     std::shared_ptr<CommandStream> Commands;
     bool IsRecording = false;
+    Sim::Ticks RecordingSince = 0;  // the Reset that began the recording, for the timeline
 };
 
 } // namespace D3D12

@@ -50,6 +50,7 @@ private:
         Sim::Ticks Duration = 0;
         std::optional<Sim::Ticks> End;  // set when it starts
         std::unique_ptr<ExecutionNotes> Notes;
+        std::string ListName;  // for the timeline; empty when there is none
     };
     struct FenceSignal {
         Fence* Target = nullptr;

@@ -18,7 +18,7 @@ void WriteFile(const std::string& path, const std::string& text)
     file << text;
     file.close();
     if (!file)
-        Warn("could not write the trace file " + path);
+        Warn("could not write " + path);
 }
 
 } // namespace
@@ -60,6 +60,8 @@ void Session::Finish(int exitCode)
         WriteTrace(settings.TracePrefix);
     if (!settings.ScreenshotPath.empty())
         WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath);
+    if (const Timeline* timeline = TheMachine->Recording())
+        WriteFile(settings.TimelinePath, timeline->Json(Application));
     if (!settings.Quiet)
         PrintSummary(*TheMachine, TheTrace, exitCode);
 }

@@ -11,9 +11,11 @@
 #include "Simulator/Machine/HostClock.h"
 #include "Simulator/Machine/Random.h"
 #include "Simulator/Machine/Settings.h"
+#include "Simulator/Machine/Timeline.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace Sim {
@@ -32,6 +34,9 @@ public:
     const Settings& Config() const { return Setup; }
     Random& Rng() { return Generator; }
     FailPoints& Failures() { return Points; }
+    // The timeline the layers record into; null unless the settings ask for one.
+    Timeline* Recording() { return TheTimeline.get(); }
+    const Timeline* Recording() const { return TheTimeline.get(); }
     bool OnMainThread() const { return std::this_thread::get_id() == MainThread; }
 
     // The performance counter, and the time since the machine started.
@@ -97,6 +102,7 @@ private:
     ScriptHandler Handlers[ScriptVerbCount];
     std::atomic<const char*> Last{"(none)"};
     std::atomic<uint64_t> Calls{0};
+    std::unique_ptr<Timeline> TheTimeline;
 };
 
 } // namespace Sim
