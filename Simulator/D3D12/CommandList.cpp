@@ -23,6 +23,10 @@ HRESULT STDMETHODCALLTYPE CommandList::Close()
     }
     IsRecording = false;
     Allocator->Recording = nullptr;
+    Sim::Machine& machine = System::Current().Machine;
+    if (Sim::Timeline* timeline = machine.Recording())
+        timeline->Slice(Sim::Timeline::Program, "recording", RecordingSince, machine.Now(),
+                        "\"list\":\"" + Sim::JsonText(Name()) + "\"");
     return S_OK;
 }
 
@@ -52,6 +56,7 @@ HRESULT STDMETHODCALLTYPE CommandList::Reset(ID3D12CommandAllocator* pAllocator,
     Commands = std::make_shared<CommandStream>();
     Commands->reserve(recordedLastTime);
     IsRecording = true;
+    RecordingSince = System::Current().Machine.Now();
     Bound = GraphicsState{};
     Bound.Pipeline = initial;
     return S_OK;

@@ -86,6 +86,7 @@ private:
     uint64_t AllocatorResetsWhenReset = 0;
     std::shared_ptr<CommandStream> Commands;
     bool IsRecording = false;
+    Sim::Ticks RecordingSince = 0;  // the Reset that began the recording, for the timeline
 };
 
 } // namespace D3D12

@@ -20,6 +20,7 @@ CommandQueue::CommandQueue(std::string name, Device& device, D3D12_COMMAND_LIST_
 void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, ID3D12CommandList* const* ppCommandLists)
 {
     constexpr const char* Call = "ID3D12CommandQueue::ExecuteCommandLists";
+    Sim::Ticks calledAt = System::Current().Machine.Now();
     Enter(Call, *this);
     if (NumCommandLists > 0 && !ppCommandLists)
         Sim::Fatal(Sim::ExitCode::BrokenRule, std::string("validation: null-argument: ") + Call +
@@ -28,6 +29,10 @@ void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, I
     for (UINT i = 0; i < NumCommandLists; ++i)
         Submit(Call, ppCommandLists[i]);
     Advance();
+    Sim::Machine& machine = System::Current().Machine;
+    if (Sim::Timeline* timeline = machine.Recording())
+        timeline->Slice(Sim::Timeline::Program, "ExecuteCommandLists", calledAt, machine.Now(),
+                        "\"queue\":\"" + Sim::JsonText(Name()) + "\",\"lists\":" + std::to_string(NumCommandLists));
 }
 
 // A list that breaks a rule is not executed when validation only warns.
@@ -60,8 +65,9 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
     states.Decay();
     if (CommandAllocator* allocator = list.RecordedIn())
         ++allocator->Executing;
+    std::string name = System::Current().Machine.Recording() ? list.Name() : std::string();
     Push(Execution{list.Stream(), list.RecordedIn(), System::Current().TakeListDuration(Type), std::nullopt,
-                   std::move(notes)});
+                   std::move(notes), std::move(name)});
     ++SubmittedExecutions;
 }
 
@@ -152,7 +158,11 @@ bool CommandQueue::Step(Item& item)
     if (Execution* execution = std::get_if<Execution>(&item.What)) {
         if (!execution->End) {
             execution->End = Clock + execution->Duration;
-            System::Current().Machine.Schedule(*execution->End, [this] { Finish(); });
+            Sim::Machine& machine = System::Current().Machine;
+            machine.Schedule(*execution->End, [this] { Finish(); });
+            if (Sim::Timeline* timeline = machine.Recording())
+                timeline->Slice(timeline->Track("GPU: " + Name()), "execution", Clock, *execution->End,
+                                "\"list\":\"" + Sim::JsonText(execution->ListName) + "\"");
         }
         return false;
     }

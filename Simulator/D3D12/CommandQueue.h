@@ -56,6 +56,7 @@ private:
         Sim::Ticks Duration = 0;
         std::optional<Sim::Ticks> End;  // set when it starts
         ExecutionNotes Notes;
+        std::string ListName;  // for the timeline; empty when there is none
     };
     struct FenceSignal {
         Fence* Target = nullptr;

@@ -50,6 +50,8 @@ public:
 
     // What is on screen now; the image settled.
     uint32_t Present() const { return Shown; }
+    // Whether that present reached the screen since the last refresh.
+    bool PresentIsNew() const { return New; }
     const ScreenImage& Image() const;
 
 private:

@@ -76,6 +76,7 @@ private:
         D3D12::Resource* Buffer = nullptr;
         std::optional<Sim::Ticks> GpuDone;
         std::optional<Sim::FrameItem> Item;
+        Sim::Ticks InPresent = 0;  // a time inside its Present call, where its timeline flows start
     };
     struct Shown {
         uint32_t Number = 0;
@@ -85,6 +86,10 @@ private:
     bool HasRoom() const { return Pending.size() < MaxLatency; }
     void Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt);
     void Discard();
+    // The timeline's record of a Present call and of a present's flows.
+    void RecordPresent(Sim::Ticks calledAt, UINT flags, const char* result);
+    void RecordGpuFlow(uint32_t number, Sim::Ticks from, Sim::Ticks at);
+    void RecordShownFlow(uint32_t number, Sim::Ticks from, Sim::Ticks at);
     void Show(const Queued& present, const Display::Vblank& vblank);
     void MakeBuffers(UINT width, UINT height);
     static void Enqueue(D3D12::Resource& buffer);

@@ -42,6 +42,7 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     bool wouldBlock = !restart && !HasRoom();
     if (dxgi.TakeRefusal() || (wouldBlock && (Flags & DXGI_PRESENT_DO_NOT_WAIT))) {
         dxgi.Trace.CountRefusal();
+        RecordPresent(calledAt, Flags, "DXGI_ERROR_WAS_STILL_DRAWING");
         return DXGI_ERROR_WAS_STILL_DRAWING;
     }
     if (wouldBlock)
@@ -49,7 +50,30 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     if (restart)
         Discard();
     Take(SyncInterval, Flags, calledAt);
+    RecordPresent(calledAt, Flags, "S_OK");
     return S_OK;
+}
+
+void SwapChain::RecordPresent(Sim::Ticks calledAt, UINT flags, const char* result)
+{
+    if (Sim::Timeline* timeline = Dxgi.Machine.Recording())
+        timeline->Slice(Sim::Timeline::Program, "Present", calledAt, Dxgi.Machine.Now(),
+                        "\"flags\":" + std::to_string(flags) + ",\"result\":\"" + result + "\"");
+}
+
+// The flows of the present numbered `number`, from inside its Present call at `from`: to the GPU
+// work it waited for (the queue's slice that ended at `at`) and to the vblank that showed it.
+void SwapChain::RecordGpuFlow(uint32_t number, Sim::Ticks from, Sim::Ticks at)
+{
+    if (Sim::Timeline* timeline = Dxgi.Machine.Recording())
+        timeline->Flow("gpu work", uint64_t{number} * 2, Sim::Timeline::Program, from,
+                       timeline->Track("GPU: " + Queue.Name()), at - 1);
+}
+
+void SwapChain::RecordShownFlow(uint32_t number, Sim::Ticks from, Sim::Ticks at)
+{
+    if (Sim::Timeline* timeline = Dxgi.Machine.Recording())
+        timeline->Flow("shown", uint64_t{number} * 2 + 1, Sim::Timeline::Program, from, Sim::Timeline::Display, at);
 }
 
 void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
@@ -74,12 +98,13 @@ void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
     Current = (Current + 1) % BufferCount;
     // The buffer's frame ends with the GPU work before the present: its first draw's item goes
     // with the present, and the buffer's next frame starts without one.
-    Sim::Trace& trace = Dxgi.Trace;
-    Queue.Mark([present, &trace](Sim::Ticks at) {
+    present->InPresent = calledAt + (record.ReturnTime - calledAt) / 2;
+    Queue.Mark([this, present](Sim::Ticks at) {
         present->GpuDone = at;
         present->Item = present->Buffer->FrameItem;
         present->Buffer->FrameItem.reset();
-        trace.GpuDone(present->Number, at);
+        Dxgi.Trace.GpuDone(present->Number, at);
+        RecordGpuFlow(present->Number, present->InPresent, at);
     });
 }
 
@@ -112,6 +137,7 @@ void SwapChain::Show(const Queued& present, const Display::Vblank& vblank)
     ++PresentsShown;
     LastShownAt = vblank;
     Dxgi.Trace.Shown(present.Number, vblank.Count, vblank.Time);
+    RecordShownFlow(present.Number, present.InPresent, vblank.Time);
     if (!Waitable->Release())
         Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + ": the frame-latency waitable object is at its maximum count; "
                                                           "the program never waits on it");

@@ -24,7 +24,7 @@ bool WriteFile(const std::string& path, const std::string& text)
     if (file)
         return true;
     std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
-    Warn("host failure: could not write the trace file " + path + why);
+    Warn("host failure: could not write " + path + why);
     return false;
 }
 
@@ -71,6 +71,8 @@ bool Session::Finish(int exitCode)
         written = WriteTrace(settings.TracePrefix);
     if (!settings.ScreenshotPath.empty())
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
+    if (const Timeline* timeline = TheMachine->Recording())
+        written = WriteFile(settings.TimelinePath, timeline->Json(Application)) && written;
     if (!settings.Quiet)
         PrintSummary(*TheMachine, TheTrace, exitCode);
     return written;
@@ -90,6 +92,8 @@ void Session::Stopped(ExitCode code)
     const Settings& settings = TheMachine->Config();
     if (!settings.TracePrefix.empty())
         WriteTrace(settings.TracePrefix);
+    if (const Timeline* timeline = TheMachine->Recording())
+        WriteFile(settings.TimelinePath, timeline->Json(Application));
     std::string how = settings.TracePrefix.empty() ? "the machine stopped the run"
                                                    : "the machine stopped the run; the trace holds it up to the stop";
     if (!settings.Quiet)

@@ -25,7 +25,8 @@ Machine::Machine(Settings settings, HostClock* host)
       MainThread(std::this_thread::get_id()),
       CallCost(static_cast<Ticks>(std::llround(Setup.CallUs * TicksPerMicrosecond))),
       Points(Setup.Fail),
-      Generator(Setup.Seed)
+      Generator(Setup.Seed),
+      TheTimeline(Setup.TimelinePath.empty() ? nullptr : std::make_unique<Timeline>())
 {
     if (Active)
         SimulatorFault("a second machine was built while one is running");

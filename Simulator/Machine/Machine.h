@@ -12,9 +12,11 @@
 #include "Simulator/Machine/HostClock.h"
 #include "Simulator/Machine/Random.h"
 #include "Simulator/Machine/Settings.h"
+#include "Simulator/Machine/Timeline.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,9 @@ public:
     const Settings& Config() const { return Setup; }
     Random& Rng() { return Generator; }
     FailPoints& Failures() { return Points; }
+    // The timeline the layers record into; null unless the settings ask for one.
+    Timeline* Recording() { return TheTimeline.get(); }
+    const Timeline* Recording() const { return TheTimeline.get(); }
     bool OnMainThread() const { return std::this_thread::get_id() == MainThread; }
 
     // The performance counter, and the time since the machine started.
@@ -120,6 +125,7 @@ private:
     std::atomic<bool> InStall{false};
     std::atomic<const char*> ReportedHang{nullptr};  // lock-free, so a signal handler may set it
     std::atomic<bool> TakenHang{false};
+    std::unique_ptr<Timeline> TheTimeline;
 };
 
 } // namespace Sim

@@ -143,6 +143,11 @@ const std::vector<Variable>& Variables()
              s.ScreenshotPath = std::string(t);
              return t.size() > 4 && t.ends_with(".png");
          }},
+        {"TIMELINE", "a path ending in .json: the run's timeline in the Chrome trace event format", "none",
+         [](std::string_view t, Settings& s) {
+             s.TimelinePath = std::string(t);
+             return t.size() > 5 && t.ends_with(".json");
+         }},
         {"VALIDATION", "abort, warn", "abort",
          [](std::string_view t, Settings& s) {
              int k;

@@ -26,7 +26,12 @@ void CheckSupported(const INPUT& input)
 
 SHORT WINAPI GetAsyncKeyState(int virtualKey)
 {
-    return Win32::Enter("GetAsyncKeyState").Keys.Query(virtualKey);
+    Win32::System& system = Win32::Enter("GetAsyncKeyState");
+    SHORT state = system.Keys.Query(virtualKey);
+    if (Sim::Timeline* timeline = system.Machine.Recording())
+        timeline->Instant(Sim::Timeline::Program, "GetAsyncKeyState", system.Machine.Now(),
+                          "\"key\":" + std::to_string(virtualKey) + ",\"down\":" + (state < 0 ? "true" : "false"));
+    return state;
 }
 
 UINT WINAPI SendInput(UINT count, LPINPUT inputs, int sizeOfInput)

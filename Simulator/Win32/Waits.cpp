@@ -5,11 +5,21 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 
 namespace {
 
 constexpr DWORD MaximumWaitObjects = 64;
 constexpr DWORD SupportedWakeMask = QS_ALLINPUT;
+
+// The wait on the timeline: what it waited for (its call and timeout) and why it woke.
+void Record(Win32::System& system, const char* call, Sim::Ticks since, DWORD milliseconds, const std::string& woke)
+{
+    if (Sim::Timeline* timeline = system.Machine.Recording())
+        timeline->Slice(Sim::Timeline::Program, call, since, system.Machine.Now(),
+                        "\"timeout_ms\":" + (milliseconds == INFINITE ? std::string("\"infinite\"") : std::to_string(milliseconds)) +
+                            ",\"woke\":\"" + woke + "\"");
+}
 
 } // namespace
 
@@ -21,8 +31,10 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
         Win32::SetThreadError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
+    Sim::Ticks since = system.Machine.Now();
     bool signaled = system.Machine.RunUntil(system.Machine.TimeoutDeadline(milliseconds),
                                             [object] { return object->IsSignaled(); });
+    Record(system, "WaitForSingleObject", since, milliseconds, signaled ? "signalled" : "timeout");
     if (!signaled)
         return WAIT_TIMEOUT;
     object->Acquire();
@@ -34,7 +46,9 @@ void WINAPI Sleep(DWORD milliseconds)
     Win32::System& system = Win32::Enter("Sleep");
     if (milliseconds == INFINITE)
         Sim::Unsupported("Sleep", "an infinite sleep");
+    Sim::Ticks since = system.Machine.Now();
     system.Machine.RunUntil(system.Machine.TimeoutDeadline(milliseconds), [] { return false; });
+    Record(system, "Sleep", since, milliseconds, "timeout");
 }
 
 // Wakes for an object that is signalled (the lowest index first) or for a message of the wake
@@ -79,6 +93,11 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
         }
         return false;
     };
+    Sim::Ticks since = system.Machine.Now();
     system.Machine.RunUntil(system.Machine.TimeoutDeadline(milliseconds), ready);
+    Record(system, "MsgWaitForMultipleObjects", since, milliseconds,
+           result == WAIT_TIMEOUT      ? "timeout"
+           : result == WAIT_OBJECT_0 + count ? "message"
+                                       : "object " + std::to_string(result - WAIT_OBJECT_0));
     return result;
 }

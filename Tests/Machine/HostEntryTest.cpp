@@ -106,6 +106,9 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
          ": cannot write " + folder / "file/shot.png" + ": a part of " + folder / "file" + " is not a folder"},
         {"PLAINPANE_SIM_SCREENSHOT=" + folder / "shot.png", ": cannot write " + folder / "shot.png" + ": it is a folder"},
         {"PLAINPANE_SIM_TRACE=" + folder / "run", ": cannot write " + folder / "run.presents.csv" + ": it is a folder"},
+        {"PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json", "PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json" +
+                                                                      ": cannot write " + folder / "missing/run.json" +
+                                                                      ": the folder " + folder / "missing" + " does not exist"},
     };
     for (const Case& c : cases) {
         ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s " + c.Setting);
