@@ -15,7 +15,8 @@ namespace Sim {
 
 namespace {
 
-bool WriteFile(const std::string& path, const std::string& text)
+// `what` names the file in the message when it cannot be written.
+bool WriteFile(const std::string& path, const std::string& text, const char* what)
 {
     errno = 0;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -24,7 +25,7 @@ bool WriteFile(const std::string& path, const std::string& text)
     if (file)
         return true;
     std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
-    Warn("host failure: could not write " + path + why);
+    Warn(std::string("host failure: could not write ") + what + " " + path + why);
     return false;
 }
 
@@ -72,7 +73,7 @@ bool Session::Finish(int exitCode)
     if (!settings.ScreenshotPath.empty())
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
     if (const Timeline* timeline = TheMachine->Recording())
-        written = WriteFile(settings.TimelinePath, timeline->Json(Application)) && written;
+        written = WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline") && written;
     if (!settings.Quiet)
         PrintSummary(*TheMachine, TheTrace, exitCode);
     return written;
@@ -93,7 +94,7 @@ void Session::Stopped(ExitCode code)
     if (!settings.TracePrefix.empty())
         WriteTrace(settings.TracePrefix);
     if (const Timeline* timeline = TheMachine->Recording())
-        WriteFile(settings.TimelinePath, timeline->Json(Application));
+        WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline");
     std::string how = settings.TracePrefix.empty() ? "the machine stopped the run"
                                                    : "the machine stopped the run; the trace holds it up to the stop";
     if (!settings.Quiet)
@@ -102,8 +103,8 @@ void Session::Stopped(ExitCode code)
 
 bool Session::WriteTrace(const std::string& prefix)
 {
-    bool presents = WriteFile(prefix + ".presents.csv", PresentsCsv(TheTrace, Application));
-    bool refreshes = WriteFile(prefix + ".refreshes.csv", RefreshesCsv(TheTrace));
+    bool presents = WriteFile(prefix + ".presents.csv", PresentsCsv(TheTrace, Application), "the trace file");
+    bool refreshes = WriteFile(prefix + ".refreshes.csv", RefreshesCsv(TheTrace), "the trace file");
     return presents && refreshes;
 }
 

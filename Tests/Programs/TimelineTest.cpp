@@ -5,6 +5,7 @@
 // the same bytes every time.
 #include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,12 +19,6 @@
 namespace {
 
 using nlohmann::json;
-
-// A test's folder, removed when the test ends, also when it fails.
-struct Folder {
-    std::string Path = TemporaryFolder("Timeline");
-    ~Folder() { std::filesystem::remove_all(Path); }
-};
 
 std::string Read(const std::string& path)
 {
@@ -45,11 +40,11 @@ class TimelineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ProgramResult run = RunProgram(PLAINPANE16, Settings(Where.Path, "first"));
+        ProgramResult run = RunProgram(PLAINPANE16, Settings(Where.Path(), "first"));
         ASSERT_EQ(run.Status, 0) << run.Errors;
-        Text = Read(Where.Path + "/first.json");
+        Text = Read(Where.Path() + "/first.json");
         File = json::parse(Text);
-        Trace = ReadTrace(Where.Path + "/first");
+        Trace = ReadTrace(Where.Path() + "/first");
     }
 
     std::vector<json> Named(const std::string& name, const std::string& phase) const
@@ -61,7 +56,7 @@ protected:
         return found;
     }
 
-    Folder Where;
+    TestSupport::TemporaryFolder Where{"Timeline"};
     std::string Text;
     json File;
     TraceFiles Trace;
@@ -133,9 +128,9 @@ TEST_F(TimelineTest, ShowsWhatTheTraceSaw)
 
 TEST_F(TimelineTest, AVirtualRunWritesTheSameBytesEveryTime)
 {
-    ProgramResult again = RunProgram(PLAINPANE16, Settings(Where.Path, "second"));
+    ProgramResult again = RunProgram(PLAINPANE16, Settings(Where.Path(), "second"));
     ASSERT_EQ(again.Status, 0) << again.Errors;
-    EXPECT_TRUE(Read(Where.Path + "/second.json") == Text);
+    EXPECT_TRUE(Read(Where.Path() + "/second.json") == Text);
 }
 
 } // namespace
