@@ -13,8 +13,6 @@ enum class ExitCode : int {
     BrokenRule = 70,     // a validation rule was broken (PLAINPANE_SIM_VALIDATION=abort)
     HostFailure = 71,    // the host failed the machine, or the simulator failed itself
     Hung = 124,          // the program stopped making progress
-    // The name 70 had when it meant everything above; it now means a call outside the subset.
-    Unsupported = OutsideSubset,
 };
 
 // Prints one line naming what happened, runs the stop handler, and ends the process with the code.

@@ -47,7 +47,7 @@ Timeline::TrackId Timeline::Track(const std::string& name)
     if (found != TrackNames.end())
         return static_cast<TrackId>(found - TrackNames.begin());
     if (TrackNames.size() >= MaxTracks)
-        Fatal(ExitCode::Unsupported, "the timeline has " + std::to_string(MaxTracks) + " tracks already");
+        Fatal(ExitCode::OutsideSubset, "the timeline has " + std::to_string(MaxTracks) + " tracks already");
     TrackNames.push_back(name);
     return static_cast<TrackId>(TrackNames.size() - 1);
 }
