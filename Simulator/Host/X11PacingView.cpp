@@ -1,6 +1,7 @@
 #include "Simulator/Host/X11PacingView.h"
 
 #include "Simulator/Host/X11Errors.h"
+#include "Simulator/Host/X11Events.h"
 #include "Simulator/Machine/Fatal.h"
 
 #include <X11/Xlib.h>
@@ -28,7 +29,6 @@ constexpr double GraphMaxMs = 50.0;   // times above it are drawn at the top
 constexpr Ticks Shown = 4 * TicksPerSecond;            // the strip's and the graph's span
 constexpr Ticks LeastBetweenDraws = TicksPerSecond / 250;  // every refresh, up to 250 Hz
 constexpr Ticks PlaceEvery = TicksPerSecond;           // how often it follows the program's window
-constexpr int MaxEventsPerTake = 1000;
 
 struct Colours {
     unsigned long Background, Text, Grid, New, Repeated, ToPhoton, BetweenChanges;
@@ -287,21 +287,17 @@ void X11PacingView::State::Receive(const XEvent& event)
 
 int X11PacingView::Descriptor() const
 {
-    return ConnectionNumber(S->Connection);
+    return Sim::Descriptor(S->Connection);
 }
 
 bool X11PacingView::Buffered() const
 {
-    return XQLength(S->Connection) > 0;
+    return Sim::Buffered(S->Connection);
 }
 
 void X11PacingView::Take()
 {
-    for (int n = 0; n < MaxEventsPerTake && XPending(S->Connection) > 0; ++n) {
-        XEvent event;
-        XNextEvent(S->Connection, &event);
-        S->Receive(event);
-    }
+    TakeEvents(S->Connection, [this](const XEvent& event) { S->Receive(event); });
 }
 
 } // namespace Sim

@@ -2,6 +2,7 @@
 
 #include "Simulator/Host/Stretch.h"
 #include "Simulator/Host/X11Errors.h"
+#include "Simulator/Host/X11Events.h"
 #include "Simulator/Host/X11WindowState.h"
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Quoting.h"
@@ -18,9 +19,6 @@ namespace Sim {
 
 namespace {
 
-// More events than this in one go are left for the next take, so that a flood of them cannot hold
-// the machine up.
-constexpr int MaxEventsPerTake = 1000;
 // The largest window the X protocol can describe.
 constexpr uint32_t MaxSide = 32767;
 
@@ -207,21 +205,17 @@ unsigned long X11Window::Id() const
 
 int X11Window::Descriptor() const
 {
-    return ConnectionNumber(S->Connection);
+    return Sim::Descriptor(S->Connection);
 }
 
 bool X11Window::Buffered() const
 {
-    return XQLength(S->Connection) > 0;
+    return Sim::Buffered(S->Connection);
 }
 
 void X11Window::Take()
 {
-    for (int n = 0; n < MaxEventsPerTake && XPending(S->Connection) > 0; ++n) {
-        XEvent event;
-        XNextEvent(S->Connection, &event);
-        S->Receive(event);
-    }
+    TakeEvents(S->Connection, [this](const XEvent& event) { S->Receive(event); });
     S->Settle();
 }
 
