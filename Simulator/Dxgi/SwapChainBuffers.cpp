@@ -72,6 +72,11 @@ HRESULT STDMETHODCALLTYPE SwapChain::ResizeBuffers(UINT BufferCount, UINT Width,
         if (buffer->References() > 0)
             return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "buffers-still-held",
                                   "the program still holds " + buffer->Name());
+    // The program can destroy its window inside a wait of its own resize (a close dispatched while
+    // it waits for the GPU): the swap chain then has no client area to take its size from.
+    if (!dxgi.Win32.Windows.Find(Window))
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "destroyed-window",
+                              Name() + "'s window was destroyed; it has no client area to take the size of");
     auto [width, height] = ResolveSize(dxgi, Window, Width, Height, Call);
     MakeBuffers(width, height);
     return S_OK;

@@ -37,6 +37,9 @@ std::string TestName(const testing::TestParamInfo<Ending>& info)
 const Ending Endings[] = {
     {"the machine closes the window when the duration has passed", {{"DURATION", "1s"}}, 0, 0},
     {"the close box", {{"SCRIPT", "400ms close"}}, 0, 0},
+    // The close is dispatched inside the restore's own resize, which then finds no window.
+    {"the close box while the window comes back from being minimized",
+     {{"SCRIPT", "20ms minimize; 20ms restore; 20ms close"}}, 0, 0},
     {"Escape", {{"SCRIPT", "400ms key Escape down"}}, 0, 0},
     {"a WM_QUIT with wParam 7", {{"SCRIPT", "400ms post-quit 7"}}, 7, 7},
     {"a WM_QUIT taken while there is no active window is stored and the program runs on",
