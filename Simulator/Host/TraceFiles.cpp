@@ -29,13 +29,13 @@ TraceFiles::~TraceFiles() = default;
 void TraceFiles::Present(const PresentRecord& present)
 {
     Rows.Append(present, PresentsFile.Buffer());
-    PresentsFile.Written();
+    PresentsFile.Appended();
 }
 
 void TraceFiles::Refresh(const RefreshRecord& refresh)
 {
     AppendRefreshRow(refresh, RefreshesFile.Buffer());
-    RefreshesFile.Written();
+    RefreshesFile.Appended();
 }
 
 bool TraceFiles::Close()
@@ -59,7 +59,7 @@ TraceFiles::File::~File()
         close(Descriptor);
 }
 
-void TraceFiles::File::Written()
+void TraceFiles::File::Appended()
 {
     if (Pending.size() >= BatchBytes)
         Drain();

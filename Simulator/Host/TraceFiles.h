@@ -22,7 +22,8 @@ public:
 
     // Writes what the buffers still hold and closes the files. False when a file could not be
     // written, now or earlier in the run: each failure is said on standard error when it happens,
-    // and that file takes nothing more.
+    // and that file takes nothing more. Without it (a session that never finished) the files keep
+    // what reached them.
     bool Close();
 
 private:
@@ -34,8 +35,9 @@ private:
         File& operator=(const File&) = delete;
 
         std::string& Buffer() { return Pending; }
-        // Writes the buffer out once it holds a batch's worth.
-        void Written();
+        // A row was added to the buffer: writes it out once it holds a batch's worth.
+        void Appended();
+        // Writes the rest and closes the file; false when it could not be written, now or before.
         bool Close();
 
     private:

@@ -73,8 +73,9 @@ public:
 
 class Trace {
 public:
-    // Of presents and of refreshes, when the records are kept in memory: enough for many hours of
-    // presenting; a run that goes past it stops. The figures and a sink have no such bound.
+    // Of presents and of refreshes held in memory: when the records are kept, enough for many hours
+    // of presenting, and a run that goes past it stops. The figures and a sink have no such bound,
+    // and without kept records only the presents still on their way are held.
     static constexpr size_t Capacity = size_t{1} << 22;
     // The start of a run that the longest time without a new frame leaves out, from the boot.
     static constexpr Ticks StartUp = TicksPerSecond / 2;
