@@ -74,8 +74,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simulator: %s\n", error.c_str());
         return static_cast<int>(Sim::ExitCode::BadSettings);
     }
-    Sim::Session session(*settings, std::filesystem::path(argv[0]).filename().string(),
-                         !settings->TracePrefix.empty());
+    // The trace, when asked for, is written as the run goes: nothing in the process reads its
+    // records, so none is kept in memory and a run of any length stays flat.
+    Sim::Session session(*settings, std::filesystem::path(argv[0]).filename().string(), false);
     session.Start();
     Sim::StartWatchdog(session.Machine());
     wchar_t commandLine[] = L"";

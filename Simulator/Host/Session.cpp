@@ -4,6 +4,7 @@
 #include "Simulator/Host/RealTimeHost.h"
 #include "Simulator/Host/Screenshot.h"
 #include "Simulator/Host/Summary.h"
+#include "Simulator/Host/TraceFiles.h"
 #include "Simulator/Machine/Fatal.h"
 
 #include <cerrno>
@@ -60,6 +61,11 @@ Session::~Session()
 void Session::Start()
 {
     TheMachine->Start();
+    const Settings& settings = TheMachine->Config();
+    if (!settings.TracePrefix.empty()) {
+        Files = std::make_unique<TraceFiles>(settings.TracePrefix, Application);
+        TheTrace.StreamTo(*Files);
+    }
     SetStopHandler([this](ExitCode code) { Stopped(code); });
 }
 
@@ -67,9 +73,7 @@ bool Session::Finish(int exitCode)
 {
     SetStopHandler(nullptr);
     const Settings& settings = TheMachine->Config();
-    bool written = true;
-    if (!settings.TracePrefix.empty())
-        written = WriteTrace(settings.TracePrefix);
+    bool written = EndTrace();
     if (!settings.ScreenshotPath.empty())
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
     if (const Timeline* timeline = TheMachine->Recording())
@@ -87,25 +91,32 @@ void Session::Stopped(ExitCode code)
     if (code == ExitCode::BadSettings)
         return;
     if (!TheMachine->OnMainThread()) {
-        Warn("no trace and no summary: the run stopped on a thread other than the machine's");
+        Warn(std::string("no summary") + (Files ? ", and the trace files end short of the stop" : "") +
+             ": the run stopped on a thread other than the machine's");
         return;
     }
     const Settings& settings = TheMachine->Config();
-    if (!settings.TracePrefix.empty())
-        WriteTrace(settings.TracePrefix);
+    bool traced = Files != nullptr;
+    bool written = EndTrace();
     if (const Timeline* timeline = TheMachine->Recording())
         WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline");
-    std::string how = settings.TracePrefix.empty() ? "the machine stopped the run"
-                                                   : "the machine stopped the run; the trace holds it up to the stop";
+    std::string how = !traced   ? "the machine stopped the run"
+                      : written ? "the machine stopped the run; the trace holds it up to the stop"
+                                : "the machine stopped the run; the trace could not be written whole";
     if (!settings.Quiet)
         std::fprintf(stderr, "%s\n", SummaryLine(*TheMachine, TheTrace, static_cast<int>(code), how).c_str());
 }
 
-bool Session::WriteTrace(const std::string& prefix)
+// The presents still on their way go to the files as not displayed. True when there was no trace
+// to end.
+bool Session::EndTrace()
 {
-    bool presents = WriteFile(prefix + ".presents.csv", PresentsCsv(TheTrace, Application), "the trace file");
-    bool refreshes = WriteFile(prefix + ".refreshes.csv", RefreshesCsv(TheTrace), "the trace file");
-    return presents && refreshes;
+    if (!Files)
+        return true;
+    TheTrace.EndStream();
+    bool written = Files->Close();
+    Files.reset();
+    return written;
 }
 
 } // namespace Sim

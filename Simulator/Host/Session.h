@@ -19,11 +19,13 @@ namespace Sim {
 
 class RealClock;
 class RealTimeHost;
+class TraceFiles;
 
 class Session {
 public:
     // `application` is the program's name, as the trace reports it. Without `keepRecords` the trace
-    // keeps only the summary's figures (a process that writes no trace needs no more).
+    // keeps in memory only the summary's figures (the process entry needs no more: the trace files
+    // are written as the run goes, whether the records are kept or not).
     explicit Session(const Settings& settings, std::string application = "Plainpane", bool keepRecords = true);
     ~Session();
     Session(const Session&) = delete;
@@ -36,22 +38,24 @@ public:
     D3D12::System& D3D12() { return *TheD3D12; }
     Dxgi::System& Dxgi() { return *TheDxgi; }
 
-    // Checks the settings against what the layers provide and starts the script. From then on a
-    // run the machine stops (a broken rule, a hang) still writes its trace and summary line.
+    // Checks the settings against what the layers provide, starts the script and, when the
+    // settings ask for a trace, starts its files. From then on a run the machine stops (a broken
+    // rule, a hang) still ends its trace and writes its summary line.
     void Start();
 
-    // The program has returned `exitCode`: writes the trace and the screenshot when the settings
-    // ask for them and prints the summary line unless they ask for quiet. False when a file could
+    // The program has returned `exitCode`: ends the trace and writes the screenshot when the
+    // settings ask for them and prints the summary line unless they ask for quiet. False when a file could
     // not be written (each failure is said on standard error).
     bool Finish(int exitCode);
 
 private:
     void Stopped(ExitCode code);
-    bool WriteTrace(const std::string& prefix);
+    bool EndTrace();
 
     const std::string Application;
     std::unique_ptr<RealClock> Clock;
     std::unique_ptr<Sim::Machine> TheMachine;
+    std::unique_ptr<TraceFiles> Files;  // goes after the trace, which writes to it
     Sim::Trace TheTrace;
     std::unique_ptr<Win32::System> TheWin32;
     std::unique_ptr<Display::System> TheDisplay;

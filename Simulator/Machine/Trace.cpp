@@ -13,32 +13,48 @@ namespace {
 constexpr size_t RetireBatch = 64;
 
 template <class Record>
-void Append(std::vector<Record>& list, const Record& record, const char* what)
+void Append(std::vector<Record>& list, const Record& record, size_t limit, const char* what)
 {
-    if (list.size() >= Trace::Capacity)
-        Fatal(ExitCode::OutsideSubset, "the trace holds " + std::to_string(Trace::Capacity) + " " + what +
+    if (list.size() >= limit)
+        Fatal(ExitCode::OutsideSubset, "the trace holds " + std::to_string(limit) + " " + what +
                                        ", as many as it can; the run is too long to record");
     list.push_back(record);
 }
 
+// Nothing more can happen to it: a discarded present's GPU work may still finish after the
+// restart that dropped it.
 bool Finished(const PresentRecord& present)
 {
-    return present.ShownAt || present.Discarded;
+    return present.ShownAt || (present.Discarded && present.GpuDone);
 }
 
 } // namespace
 
+void Trace::StreamTo(TraceSink& sink)
+{
+    if (Totals.Presents != 0 || Totals.Refreshes != 0)
+        SimulatorFault("the trace was given a sink after its first record");
+    Sink = &sink;
+}
+
+void Trace::EndStream()
+{
+    for (; Sink && FirstUnsettled < EndOfPresents(); ++FirstUnsettled)
+        Sink->Present(Record(FirstUnsettled));
+    Sink = nullptr;
+}
+
 uint32_t Trace::AddPresent(const PresentRecord& present)
 {
-    Append(PresentList, present, "presents");
+    Append(PresentList, present, Limit, "presents");
     Totals.Presents += 1;
     Totals.Restarted += present.Restart ? 1 : 0;
-    return FirstPresent + static_cast<uint32_t>(PresentList.size()) - 1;
+    return EndOfPresents() - 1;
 }
 
 PresentRecord& Trace::Record(uint32_t number)
 {
-    if (number < FirstPresent || number - FirstPresent >= PresentList.size())
+    if (number < FirstPresent || number >= EndOfPresents())
         SimulatorFault("the trace has no present number " + std::to_string(number));
     return PresentList[number - FirstPresent];
 }
@@ -46,6 +62,7 @@ PresentRecord& Trace::Record(uint32_t number)
 void Trace::GpuDone(uint32_t number, Ticks at)
 {
     Record(number).GpuDone = at;
+    SettleFinished();
 }
 
 void Trace::Shown(uint32_t number, uint64_t refresh, Ticks at)
@@ -55,27 +72,28 @@ void Trace::Shown(uint32_t number, uint64_t refresh, Ticks at)
     present.ShownTime = at;
     Totals.LastPresentToPhoton = at - present.CallTime;
     Totals.PresentToPhoton.Add(Totals.LastPresentToPhoton);
-    RetireFinished();
+    SettleFinished();
 }
 
 void Trace::Discarded(uint32_t number)
 {
     Record(number).Discarded = true;
     Totals.Discarded += 1;
-    RetireFinished();
+    SettleFinished();
 }
 
-void Trace::RetireFinished()
+// Hands the sink the finished presents that follow the settled ones, and drops settled presents
+// from memory when the records are not kept.
+void Trace::SettleFinished()
 {
-    if (KeepRecords)
+    for (; FirstUnsettled < EndOfPresents() && Finished(Record(FirstUnsettled)); ++FirstUnsettled)
+        if (Sink)
+            Sink->Present(Record(FirstUnsettled));
+    size_t settled = FirstUnsettled - FirstPresent;
+    if (KeepRecords || settled < RetireBatch)
         return;
-    size_t finished = 0;
-    while (finished < PresentList.size() && Finished(PresentList[finished]))
-        ++finished;
-    if (finished < RetireBatch)
-        return;
-    PresentList.erase(PresentList.begin(), PresentList.begin() + static_cast<std::ptrdiff_t>(finished));
-    FirstPresent += static_cast<uint32_t>(finished);
+    PresentList.erase(PresentList.begin(), PresentList.begin() + static_cast<std::ptrdiff_t>(settled));
+    FirstPresent = FirstUnsettled;
 }
 
 void Trace::AddRefresh(const RefreshRecord& refresh)
@@ -85,8 +103,10 @@ void Trace::AddRefresh(const RefreshRecord& refresh)
     Totals.LongestWithoutNewFrame = std::max(Totals.LongestWithoutNewFrame, refresh.Time - LastNewFrame);
     if (refresh.New)
         LastNewFrame = std::max(LastNewFrame, refresh.Time);
+    if (Sink)
+        Sink->Refresh(refresh);
     if (KeepRecords)
-        Append(RefreshList, refresh, "refreshes");
+        Append(RefreshList, refresh, Limit, "refreshes");
 }
 
 const std::vector<PresentRecord>& Trace::Presents() const

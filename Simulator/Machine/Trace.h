@@ -1,16 +1,18 @@
 // What the machine saw of the program's presentation: every present the swap chain took and every
 // refresh of the display. The summary line is computed from its figures; tests and benchmarks read
-// its records, and with PLAINPANE_SIM_TRACE they are written out as two CSV files when the run
-// ends. Without a use for the records the trace keeps only its figures and the presents still on
-// their way to the screen, so that a long run does not grow.
+// its records, and a sink (the trace files of PLAINPANE_SIM_TRACE) takes each record as it becomes
+// final. Without a use for the records in memory the trace keeps only its figures and the presents
+// still on their way to the screen, so that a long run does not grow.
 #pragma once
 
 #include "Simulator/Machine/Time.h"
 #include "Simulator/Machine/TimeHistogram.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Sim {
@@ -60,17 +62,33 @@ struct TraceFigures {
     Ticks LongestWithoutNewFrame = 0;
 };
 
+// Takes the trace's records as each becomes final: a present once it is shown, or discarded with
+// its GPU work done, in the order of the presents; a refresh at once.
+class TraceSink {
+public:
+    virtual ~TraceSink() = default;
+    virtual void Present(const PresentRecord& present) = 0;
+    virtual void Refresh(const RefreshRecord& refresh) = 0;
+};
+
 class Trace {
 public:
-    // Of presents and of refreshes, when the records are kept: enough for many hours of
-    // presenting; a run that goes past it stops. The figures have no such bound.
+    // Of presents and of refreshes held in memory: when the records are kept, enough for many hours
+    // of presenting, and a run that goes past it stops. The figures and a sink have no such bound,
+    // and without kept records only the presents still on their way are held.
     static constexpr size_t Capacity = size_t{1} << 22;
     // The start of a run that the longest time without a new frame leaves out, from the boot.
     static constexpr Ticks StartUp = TicksPerSecond / 2;
     // The simulated process's id, as the presents file reports it.
     static constexpr uint32_t ProcessId = 4242;
 
-    explicit Trace(bool keepRecords = true) : KeepRecords(keepRecords) {}
+    explicit Trace(bool keepRecords = true, size_t capacity = Capacity) : KeepRecords(keepRecords), Limit(capacity) {}
+
+    // From the first record on, each final record goes to `sink` too.
+    void StreamTo(TraceSink& sink);
+    // The run has ended: the presents still on their way go to the sink as they are now (not
+    // displayed), and the sink is let go.
+    void EndStream();
 
     // Adds a present and returns its number, counted from 1.
     uint32_t AddPresent(const PresentRecord& present);
@@ -86,16 +104,23 @@ public:
     const std::vector<RefreshRecord>& Refreshes() const;
     const TraceFigures& Figures() const { return Totals; }
     uint64_t Refused() const { return Totals.Refused; }
+    // How many records the trace holds in memory now.
+    size_t Held() const { return PresentList.size() + RefreshList.size(); }
 
 private:
     PresentRecord& Record(uint32_t number);
-    void RetireFinished();
+    uint32_t EndOfPresents() const { return FirstPresent + static_cast<uint32_t>(PresentList.size()); }
+    void SettleFinished();
 
     const bool KeepRecords;
+    const size_t Limit;
+    TraceSink* Sink = nullptr;
     // Every present when the records are kept; else those from FirstPresent on, which include
     // every present still on its way.
     std::vector<PresentRecord> PresentList;
     uint32_t FirstPresent = 1;
+    // The presents before it are final, and the sink has had them.
+    uint32_t FirstUnsettled = 1;
     std::vector<RefreshRecord> RefreshList;
     TraceFigures Totals;
     Ticks LastNewFrame = BootCount + StartUp;  // the refresh that showed the last new frame, or later
@@ -103,6 +128,28 @@ private:
 
 // The two files' text: the presents in the column layout of the common frame-capture tools, and
 // the refreshes as the simulator's own view of the screen. Times are from the machine's start.
+extern const char* const PresentsCsvHeader;
+extern const char* const RefreshesCsvHeader;
+
+// The presents file's rows, one present at a time in the order of the presents: what the tools
+// compute between one swap chain's presents is carried from row to row.
+class PresentRows {
+public:
+    explicit PresentRows(std::string application) : Application(std::move(application)) {}
+    void Append(const PresentRecord& present, std::string& text);
+
+private:
+    struct SwapChainHistory {
+        std::optional<Ticks> LastCall;
+        std::optional<Ticks> LastShown;
+    };
+    const std::string Application;
+    std::map<uint64_t, SwapChainHistory> Histories;
+};
+
+void AppendRefreshRow(const RefreshRecord& refresh, std::string& text);
+
+// The whole files, from the records the trace keeps.
 std::string PresentsCsv(const Trace& trace, const std::string& application);
 std::string RefreshesCsv(const Trace& trace);
 

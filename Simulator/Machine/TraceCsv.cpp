@@ -4,7 +4,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <map>
 
 namespace Sim {
 
@@ -47,14 +46,16 @@ std::string Hex(uint64_t value)
     return text;
 }
 
-// What the tools compute between one swap chain's presents.
-struct SwapChainHistory {
-    std::optional<Ticks> LastCall;
-    std::optional<Ticks> LastShown;
-};
+} // namespace
 
-std::string PresentRow(const PresentRecord& present, SwapChainHistory& history, const std::string& application)
+const char* const PresentsCsvHeader =
+    "Application,ProcessID,SwapChainAddress,Runtime,SyncInterval,PresentFlags,AllowsTearing,PresentMode,Dropped,"
+    "TimeInSeconds,MsBetweenPresents,MsBetweenDisplayChange,MsInPresentAPI,MsUntilRenderComplete,MsUntilDisplayed\n";
+const char* const RefreshesCsvHeader = "Refresh,TimeInSeconds,Present,New,ItemX,ItemY\n";
+
+void PresentRows::Append(const PresentRecord& present, std::string& text)
 {
+    SwapChainHistory& history = Histories[present.SwapChainAddress];
     Ticks sinceLastCall = history.LastCall ? present.CallTime - *history.LastCall : 0;
     history.LastCall = present.CallTime;
     bool shown = present.ShownAt.has_value();
@@ -63,35 +64,35 @@ std::string PresentRow(const PresentRecord& present, SwapChainHistory& history, 
         history.LastShown = present.ShownTime;
     Ticks untilRendered = present.GpuDone ? *present.GpuDone - present.CallTime : 0;
     Ticks untilDisplayed = shown ? present.ShownTime - present.CallTime : 0;
-    return application + "," + std::to_string(Trace::ProcessId) + "," + Hex(present.SwapChainAddress) + ",DXGI," +
-           std::to_string(present.SyncInterval) + "," + std::to_string(present.Flags) +
-           ",0,Hardware: Independent Flip," + (shown ? "0," : "1,") + Seconds(present.CallTime - BootCount) + "," +
-           Milliseconds(sinceLastCall) + "," + Milliseconds(sinceLastShown) + "," +
-           Milliseconds(present.ReturnTime - present.CallTime) + "," + Milliseconds(untilRendered) + "," +
-           Milliseconds(untilDisplayed) + "\n";
+    text += Application + "," + std::to_string(Trace::ProcessId) + "," + Hex(present.SwapChainAddress) + ",DXGI," +
+            std::to_string(present.SyncInterval) + "," + std::to_string(present.Flags) +
+            ",0,Hardware: Independent Flip," + (shown ? "0," : "1,") + Seconds(present.CallTime - BootCount) + "," +
+            Milliseconds(sinceLastCall) + "," + Milliseconds(sinceLastShown) + "," +
+            Milliseconds(present.ReturnTime - present.CallTime) + "," + Milliseconds(untilRendered) + "," +
+            Milliseconds(untilDisplayed) + "\n";
 }
 
-} // namespace
+void AppendRefreshRow(const RefreshRecord& refresh, std::string& text)
+{
+    text += std::to_string(refresh.Count) + "," + Seconds(refresh.Time - BootCount) + "," +
+            std::to_string(refresh.Present) + "," + (refresh.New ? "1," : "0,");
+    text += refresh.Item ? Float(refresh.Item->X) + "," + Float(refresh.Item->Y) + "\n" : ",\n";
+}
 
 std::string PresentsCsv(const Trace& trace, const std::string& application)
 {
-    std::string text = "Application,ProcessID,SwapChainAddress,Runtime,SyncInterval,PresentFlags,AllowsTearing,"
-                       "PresentMode,Dropped,TimeInSeconds,MsBetweenPresents,MsBetweenDisplayChange,MsInPresentAPI,"
-                       "MsUntilRenderComplete,MsUntilDisplayed\n";
-    std::map<uint64_t, SwapChainHistory> histories;
+    std::string text = PresentsCsvHeader;
+    PresentRows rows(application);
     for (const PresentRecord& present : trace.Presents())
-        text += PresentRow(present, histories[present.SwapChainAddress], application);
+        rows.Append(present, text);
     return text;
 }
 
 std::string RefreshesCsv(const Trace& trace)
 {
-    std::string text = "Refresh,TimeInSeconds,Present,New,ItemX,ItemY\n";
-    for (const RefreshRecord& refresh : trace.Refreshes()) {
-        text += std::to_string(refresh.Count) + "," + Seconds(refresh.Time - BootCount) + "," +
-                std::to_string(refresh.Present) + "," + (refresh.New ? "1," : "0,");
-        text += refresh.Item ? Float(refresh.Item->X) + "," + Float(refresh.Item->Y) + "\n" : ",\n";
-    }
+    std::string text = RefreshesCsvHeader;
+    for (const RefreshRecord& refresh : trace.Refreshes())
+        AppendRefreshRow(refresh, text);
     return text;
 }
 

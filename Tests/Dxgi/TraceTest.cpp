@@ -8,6 +8,7 @@
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/Host/Summary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -125,6 +126,35 @@ protected:
     }
 };
 
+// The files are written as the run goes, yet hold what the whole records give at the end: here
+// with restarts that discard presents whose GPU work is still running, and presents still on
+// their way when the run ends.
+TEST_F(TraceFilesTest, TheFilesWrittenAsTheRunGoesAreThoseOfTheWholeRecords)
+{
+    TestSupport::TemporaryFolder folder("TraceFiles");
+    Start(Jittered(5, folder / "restarts"));
+    Recorder recorder = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
+    for (int frame = 0; frame < 40; ++frame) {
+        EXPECT_TRUE(Ready(INFINITE));
+        Execute(Queue, recorder.List);
+        EXPECT_EQ(Present(), S_OK);
+        if (frame % 6 == 5) {
+            Execute(Queue, recorder.List);
+            EXPECT_EQ(Present(Restart), S_OK);
+        }
+    }
+    const Sim::Trace& trace = Trace();
+    auto lateGpu = [](const Sim::PresentRecord& p) {
+        return p.Discarded && p.GpuDone && *p.GpuDone - p.CallTime > FromMilliseconds(1);
+    };
+    ASSERT_TRUE(std::any_of(trace.Presents().begin(), trace.Presents().end(), lateGpu))
+        << "no present was discarded before its GPU work was done";
+    ASSERT_FALSE(trace.Presents().back().ShownAt) << "the last present should still be on its way";
+    Session->Finish(0);
+    EXPECT_EQ(Read(folder / "restarts.presents.csv"), Sim::PresentsCsv(trace, "Test"));
+    EXPECT_EQ(Read(folder / "restarts.refreshes.csv"), Sim::RefreshesCsv(trace));
+}
+
 TEST_F(TraceFilesTest, AVirtualTimeRunWritesTheSameBytesEveryTime)
 {
     TestSupport::TemporaryFolder folder("TraceFiles");
@@ -160,6 +190,27 @@ TEST_F(TraceFilesTest, ARunStoppedForABrokenRuleWritesItsTraceUpToTheStop)
     EXPECT_EQ(refreshes[0], "Refresh,TimeInSeconds,Present,New,ItemX,ItemY");
     // The last frame was shown, in the refresh before the stop.
     EXPECT_NE(refreshes.back().find(",30,0,"), std::string::npos) << refreshes.back();
+}
+
+// The presents still on their way when the machine stops the run end the presents file, as not
+// displayed: here the GPU is still at the last present's work, called just before the stop.
+TEST_F(TraceFilesTest, ARunStoppedWithPresentsOnTheirWayWritesThemAsNotDisplayed)
+{
+    TestSupport::TemporaryFolder folder("TraceFiles");
+    Sim::Settings settings = Jittered(5, folder / "pending");
+    EXPECT_EXIT(
+        {
+            PresentFrames(settings, 30);
+            Recorder recorder = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
+            recorder.List->Reset(recorder.Allocator, nullptr);
+            Execute(Queue, recorder.List);
+        },
+        testing::ExitedWithCode(70), "which is still recording: it was never closed");
+    std::vector<std::string> presents = Lines(Read(folder / "pending.presents.csv"));
+    ASSERT_EQ(presents.size(), 31u);
+    EXPECT_NE(presents[29].find(",Hardware: Independent Flip,0,"), std::string::npos) << presents[29];
+    EXPECT_NE(presents[30].find(",Hardware: Independent Flip,1,"), std::string::npos) << presents[30];
+    EXPECT_TRUE(presents[30].ends_with(",0.000,0.000")) << "neither rendered nor displayed: " << presents[30];
 }
 
 // A program that waits for what never comes: the machine closes its window at the end of the run,

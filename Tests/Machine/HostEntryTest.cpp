@@ -151,6 +151,27 @@ TEST(HostEntryTest, TryingTheOutputFilesLeavesThemAsTheyWere)
     EXPECT_TRUE(std::filesystem::exists(folder / "earlier.refreshes.csv"));
 }
 
+// The trace is written as the run goes; a file that stops taking it (here a full device, from the
+// first batch of rows two minutes in) is a failure of the host, said when it happens, while the
+// run goes on to its end and its other file.
+TEST(HostEntryTest, ATraceFileThatCannotBeWrittenDuringTheRunEndsItWith71)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    TestSupport::TemporaryFolder folder("HostEntry");
+    std::filesystem::create_symlink("/dev/full", folder / "run.refreshes.csv");
+    ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=120s PLAINPANE_SIM_TRACE=" +
+                              folder / "run");
+    EXPECT_EQ(run.ExitCode, 71) << run.Output;
+    std::string message = "simulator: host failure: could not write the trace file " + folder / "run.refreshes.csv" +
+                          ": No space left on device\n";
+    size_t said = run.Output.find(message);
+    EXPECT_NE(said, std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output.find(message, said + 1), std::string::npos) << "said once\n" << run.Output;
+    EXPECT_NE(run.Output.find("simulator: exit code 7; "), std::string::npos) << run.Output;
+    EXPECT_TRUE(Contents(folder / "run.presents.csv").starts_with("Application,")) << Contents(folder / "run.presents.csv");
+}
+
 TEST(HostEntryTest, AProgramThatOutlivesItsWindowEndsWith124NamingItsLastCall)
 {
     ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s PLAINPANE_SIM_FAIL=CreateWindowExW");

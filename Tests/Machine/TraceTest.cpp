@@ -1,8 +1,16 @@
-// The trace's figures, and a trace that keeps no records: it forgets the presents that have
-// reached the screen or been discarded, so that a long run does not grow.
+// The trace's figures, a trace that keeps no records (it forgets the presents that have reached
+// the screen or been discarded, so that a long run does not grow), and the sink that takes each
+// record once it is final, as the trace files do.
 #include "Simulator/Machine/Trace.h"
 
+#include "Simulator/Host/TraceFiles.h"
+#include "Tests/Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace Sim {
 namespace {
@@ -93,6 +101,111 @@ TEST(TraceTest, TheLongestTimeWithoutANewFrameLeavesOutTheFirstHalfSecond)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToMilliseconds(LongestWithoutNewFrame(c.Shown)), c.Milliseconds);
+}
+
+// What a sink was given, in order: a present as its number (its call time here) and whether it
+// was shown, with its GPU time; a refresh as its count.
+struct RecordingSink final : TraceSink {
+    struct Given {
+        bool IsPresent;
+        Ticks CallTimeOrCount;
+        bool Shown;
+        std::optional<Ticks> GpuDone;
+        bool operator==(const Given&) const = default;
+    };
+    std::vector<Given> Records;
+    void Present(const PresentRecord& present) override
+    {
+        Records.push_back({true, present.CallTime, present.ShownAt.has_value(), present.GpuDone});
+    }
+    void Refresh(const RefreshRecord& refresh) override
+    {
+        Records.push_back({false, static_cast<Ticks>(refresh.Count), refresh.New, std::nullopt});
+    }
+};
+
+// A present goes to the sink once it and every present before it can change no more; a discarded
+// one waits for its GPU work, which the restart that dropped it does not stop. At the end the
+// presents still on their way go as they are.
+TEST(TraceTest, ASinkGetsEachPresentOnceFinalInTheOrderOfThePresents)
+{
+    for (bool keep : {true, false}) {
+        Trace trace(keep);
+        RecordingSink sink;
+        trace.StreamTo(sink);
+        uint32_t first = trace.AddPresent(CalledAt(1));
+        uint32_t second = trace.AddPresent(CalledAt(2));
+        trace.AddRefresh(RefreshRecord{10, 100, 0, false, std::nullopt});
+        trace.GpuDone(first, 50);
+        trace.Discarded(first);
+        trace.Discarded(second);
+        uint32_t third = trace.AddPresent(CalledAt(3, true));
+        uint32_t fourth = trace.AddPresent(CalledAt(4));
+        trace.GpuDone(second, 60);
+        trace.GpuDone(third, 70);
+        trace.AddRefresh(RefreshRecord{11, 200, 0, false, std::nullopt});
+        trace.GpuDone(fourth, 80);
+        trace.Shown(fourth, 12, 300);  // before the third, which is still on its way
+        trace.EndStream();
+        trace.AddRefresh(RefreshRecord{12, 300, fourth, true, std::nullopt});
+        using Given = RecordingSink::Given;
+        std::vector<Given> expected{{false, 10, false, std::nullopt}, {true, 1, false, 50},
+                                    {true, 2, false, 60},             {false, 11, false, std::nullopt},
+                                    {true, 3, false, 70},             {true, 4, true, 80}};
+        EXPECT_EQ(sink.Records, expected) << (keep ? "keeping records" : "without records");
+    }
+}
+
+// A run far longer than the trace's capacity: without records it holds no more than the presents
+// on their way and a small batch, and its files are those the kept records give.
+TEST(TraceTest, WithoutRecordsARunLongerThanTheCapacityStaysFlatAndItsFilesAreWhole)
+{
+    constexpr size_t SmallCapacity = 100;
+    TestSupport::TemporaryFolder folder("TraceStream");
+    Trace keeping(true);
+    Trace lean(false, SmallCapacity);
+    TraceFiles files(folder / "long", "Plainpane16");
+    lean.StreamTo(files);
+    size_t mostHeld = 0;
+    for (int n = 0; n < 20000; ++n) {
+        for (Trace* trace : {&keeping, &lean}) {
+            PresentRecord present = CalledAt(1000 * n, n % 10 == 9);
+            present.SwapChainAddress = 0x1000 + 0x100 * (n % 3 == 0);
+            uint32_t number = trace->AddPresent(present);
+            if (n % 7 != 6)  // some presents go on without their GPU work for a while
+                trace->GpuDone(number, 1000 * n + 10);
+            if (n % 5 == 4)
+                trace->Discarded(number);
+            else if (n % 7 != 6)
+                trace->Shown(number, n, 1000 * n + 300 + n);
+            if (n % 7 == 0 && n >= 7)
+                trace->GpuDone(number - 1, 1000 * n + 20);  // and at last a late one is shown
+            if (n % 7 == 0 && n >= 7 && (n - 1) % 5 != 4)
+                trace->Shown(number - 1, n, 1000 * n + 400);
+            trace->AddRefresh(RefreshRecord{uint64_t(n), 1000 * n, number, n % 5 != 4, FrameItem{0.5f, -0.25f}});
+        }
+        mostHeld = std::max(mostHeld, lean.Held());
+    }
+    uint32_t onItsWay = keeping.AddPresent(CalledAt(1000 * 20000));
+    EXPECT_EQ(lean.AddPresent(CalledAt(1000 * 20000)), onItsWay);
+    lean.EndStream();
+    ASSERT_TRUE(files.Close());
+    EXPECT_LT(mostHeld, SmallCapacity);
+    auto read = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    std::string presents = read(folder / "long.presents.csv");
+    EXPECT_EQ(presents, PresentsCsv(keeping, "Plainpane16"));
+    EXPECT_EQ(read(folder / "long.refreshes.csv"), RefreshesCsv(keeping));
+    std::string last = presents.substr(presents.rfind('\n', presents.size() - 2) + 1);
+    EXPECT_NE(last.find(",Hardware: Independent Flip,1,"), std::string::npos) << "the last is not displayed: " << last;
+}
+
+TEST(TraceDeathTest, KeptRecordsStopTheRunAtTheCapacity)
+{
+    Trace keeping(true, 100);
+    EXPECT_EXIT(Present(keeping, 101), testing::ExitedWithCode(69), "the trace holds 100 presents");
 }
 
 TEST(TraceDeathTest, WithoutRecordsAskingForThemStopsTheRun)

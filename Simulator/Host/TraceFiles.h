@@ -1,0 +1,58 @@
+// The trace's two files, written as the run goes: each row once its record is final, through a
+// buffer per file, so that a traced run of any length holds in memory only what is still on its
+// way. The rows are the same bytes, in the same order, as the trace's records give whole.
+#pragma once
+
+#include "Simulator/Machine/Trace.h"
+
+#include <string>
+
+namespace Sim {
+
+class TraceFiles final : public TraceSink {
+public:
+    // Makes (or empties) PREFIX.presents.csv and PREFIX.refreshes.csv and writes their headers.
+    TraceFiles(const std::string& prefix, std::string application);
+    ~TraceFiles() override;
+    TraceFiles(const TraceFiles&) = delete;
+    TraceFiles& operator=(const TraceFiles&) = delete;
+
+    void Present(const PresentRecord& present) override;
+    void Refresh(const RefreshRecord& refresh) override;
+
+    // Writes what the buffers still hold and closes the files. False when a file could not be
+    // written, now or earlier in the run: each failure is said on standard error when it happens,
+    // and that file takes nothing more. Without it (a session that never finished) the files keep
+    // what reached them.
+    bool Close();
+
+private:
+    class File {
+    public:
+        explicit File(std::string path);
+        ~File();
+        File(const File&) = delete;
+        File& operator=(const File&) = delete;
+
+        std::string& Buffer() { return Pending; }
+        // A row was added to the buffer: writes it out once it holds a batch's worth.
+        void Appended();
+        // Writes the rest and closes the file; false when it could not be written, now or before.
+        bool Close();
+
+    private:
+        void Drain();
+        void Failed(int error);
+
+        const std::string Path;
+        int Descriptor = -1;
+        bool Broken = false;
+        std::string Pending;
+    };
+
+    File PresentsFile;
+    File RefreshesFile;
+    PresentRows Rows;
+};
+
+} // namespace Sim
