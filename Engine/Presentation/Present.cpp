@@ -67,7 +67,7 @@ bool Present(Presenter* presenter, bool restart)
     UINT flags = DXGI_PRESENT_DO_NOT_WAIT | (restart ? DXGI_PRESENT_RESTART : 0);
     if (FAILED(presenter->SwapChain->Present(1, flags)))
         return false;
-    presenter->BackBufferIndex = presenter->BackBufferIndex + 1 < 2 ? presenter->BackBufferIndex + 1 : 0;
+    presenter->BackBufferIndex = presenter->BackBufferIndex + 1 < BackBufferCount ? presenter->BackBufferIndex + 1 : 0;
     if (restart)
         presenter->PendingWaits = 1;
     else

@@ -11,12 +11,15 @@
 
 #include <cstdint>
 
+// The swap chain's buffers: one on screen or queued, one drawn into.
+constexpr int BackBufferCount = 2;
+
 struct Presenter {
     int8_t BackBufferIndex = -1;  // the buffer the next frame is drawn into; -1 (0xFF): none
     int8_t PendingWaits = 0;      // signals of the frame-latency object owed and not yet taken
     IDXGISwapChain3* SwapChain = nullptr;
     ID3D12CommandQueue* CommandQueue = nullptr;
-    ID3D12Resource* BackBuffers[2] = {nullptr, nullptr};
+    ID3D12Resource* BackBuffers[BackBufferCount] = {nullptr, nullptr};
     ID3D12DescriptorHeap* RtvHeap = nullptr;  // the view of buffer i at descriptor i
     HANDLE FrameLatencyWaitable = nullptr;
     ID3D12Fence* Fence = nullptr;             // signalled on CommandQueue after every present

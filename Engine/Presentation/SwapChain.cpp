@@ -26,7 +26,7 @@ DXGI_SWAP_CHAIN_DESC1 SwapChainDescription()
     description.SampleDesc.Count = 1;
     description.SampleDesc.Quality = 0;
     description.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    description.BufferCount = 2;
+    description.BufferCount = BackBufferCount;
     description.Scaling = DXGI_SCALING_STRETCH;
     description.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
     description.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
@@ -208,13 +208,13 @@ bool CreateBackBufferViews(Presenter* presenter)
     Renderer* renderer = GlobalRenderer;
     D3D12_DESCRIPTOR_HEAP_DESC heap{};
     heap.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-    heap.NumDescriptors = 2;
+    heap.NumDescriptors = BackBufferCount;
     heap.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_NONE;
     heap.NodeMask = 0;
     if (!Made(renderer->Device->CreateDescriptorHeap(&heap, IID_PPV_ARGS(&presenter->RtvHeap)), presenter->RtvHeap))
         return false;
     D3D12_CPU_DESCRIPTOR_HANDLE handle = CpuHeapStart(presenter->RtvHeap);
-    for (UINT i = 0; i < 2; ++i) {
+    for (int i = 0; i < BackBufferCount; ++i) {
         if (!Made(presenter->SwapChain->GetBuffer(i, IID_PPV_ARGS(&presenter->BackBuffers[i])),
                   presenter->BackBuffers[i])) {
             // A buffer already taken stays in its field.

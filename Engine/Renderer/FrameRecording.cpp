@@ -98,7 +98,7 @@ void RecordFrame()
     renderer.CommandAllocator->Reset();
     renderer.CommandList->Reset(renderer.CommandAllocator, nullptr);
     renderer.RecordedGeneration = generation;
-    renderer.RecordedDrawable = (index == 0 || index == 1) && presenter.BackBuffers[index] && presenter.RtvHeap &&
+    renderer.RecordedDrawable = index >= 0 && index < BackBufferCount && presenter.BackBuffers[index] && presenter.RtvHeap &&
                                 generation == presenter.BufferGeneration;
     if (renderer.RecordedDrawable)
         RecordDraws(renderer, presenter, index);

@@ -62,12 +62,12 @@ D3D12_RESOURCE_DESC TextureDescription()
     return texture;
 }
 
-bool CreateCommitted(D3D12_HEAP_TYPE type, const D3D12_RESOURCE_DESC& description, D3D12_RESOURCE_STATES state,
-                     ID3D12Resource** resource)
+bool CreateCommitted(ID3D12Device* device, D3D12_HEAP_TYPE type, const D3D12_RESOURCE_DESC& description,
+                     D3D12_RESOURCE_STATES state, ID3D12Resource** resource)
 {
     D3D12_HEAP_PROPERTIES heap = Heap(type);
-    return SUCCEEDED(GlobalRenderer->Device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &description, state,
-                                                                     nullptr, IID_PPV_ARGS(resource))) &&
+    return SUCCEEDED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &description, state, nullptr,
+                                                     IID_PPV_ARGS(resource))) &&
            *resource;
 }
 
@@ -95,7 +95,7 @@ bool CreateVertexBuffer(Renderer* renderer, Uploads& uploads)
         return false;
     uploads.Vertices.StrideInBytes = sizeof(Vertex);
     uploads.Vertices.VertexCount = 4;
-    if (!CreateCommitted(D3D12_HEAP_TYPE_DEFAULT, BufferDescription(sizeof(QuadVertices)), D3D12_RESOURCE_STATE_COMMON,
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, BufferDescription(sizeof(QuadVertices)), D3D12_RESOURCE_STATE_COMMON,
                          &renderer->VertexBuffer.Resource))
         return false;
     renderer->VertexBuffer.SizeInBytes = sizeof(QuadVertices);
@@ -111,7 +111,7 @@ bool CreateIndexBuffer(Renderer* renderer, Uploads& uploads)
         return false;
     uploads.Indices.Format = DXGI_FORMAT_R16_UINT;
     uploads.Indices.IndexCount = 6;
-    if (!CreateCommitted(D3D12_HEAP_TYPE_DEFAULT, BufferDescription(sizeof(QuadIndices)), D3D12_RESOURCE_STATE_COMMON,
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, BufferDescription(sizeof(QuadIndices)), D3D12_RESOURCE_STATE_COMMON,
                          &renderer->IndexBuffer.Resource))
         return false;
     renderer->IndexBuffer.SizeInBytes = sizeof(QuadIndices);
@@ -124,7 +124,7 @@ bool CreateIndexBuffer(Renderer* renderer, Uploads& uploads)
 bool CreateConstantBuffer(Renderer* renderer)
 {
     ConstantBuffer& constants = renderer->ConstantBuffer;
-    if (!CreateCommitted(D3D12_HEAP_TYPE_UPLOAD, BufferDescription(ConstantBufferBytes),
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_UPLOAD, BufferDescription(ConstantBufferBytes),
                          D3D12_RESOURCE_STATE_GENERIC_READ, &constants.Resource))
         return false;
     constants.SizeInBytes = ConstantBufferBytes;
@@ -142,13 +142,13 @@ bool CreateConstantBuffer(Renderer* renderer)
 bool CreateTexture(Renderer* renderer, const uint8_t* texels, Uploads& uploads,
                    D3D12_PLACED_SUBRESOURCE_FOOTPRINT& footprint)
 {
-    if (!CreateCommitted(D3D12_HEAP_TYPE_DEFAULT, TextureDescription(), D3D12_RESOURCE_STATE_COMMON, &renderer->Texture))
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, TextureDescription(), D3D12_RESOURCE_STATE_COMMON, &renderer->Texture))
         return false;
     D3D12_RESOURCE_DESC description = DescriptionOf(renderer->Texture);
     UINT64 rowSize = 0;
     UINT64 totalSize = 0;
     renderer->Device->GetCopyableFootprints(&description, 0, 1, 0, &footprint, nullptr, &rowSize, &totalSize);
-    if (!CreateCommitted(D3D12_HEAP_TYPE_UPLOAD, BufferDescription(totalSize), D3D12_RESOURCE_STATE_GENERIC_READ,
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_UPLOAD, BufferDescription(totalSize), D3D12_RESOURCE_STATE_GENERIC_READ,
                          &uploads.Texture))
         return false;
     D3D12_RANGE nothingRead{0, 0};
@@ -241,8 +241,9 @@ bool CreateUploadBuffer(GpuBuffer* out, const ByteSpan* data)
     // The width is the span's size taken as a signed 32-bit value and widened with its sign.
     int64_t width = static_cast<int32_t>(data->Size);
     ID3D12Resource* buffer = nullptr;
-    if (!CreateCommitted(D3D12_HEAP_TYPE_UPLOAD, BufferDescription(static_cast<uint64_t>(width)),
-                         D3D12_RESOURCE_STATE_GENERIC_READ, &buffer))
+    // The upload buffer's operation is handed no renderer: it takes the device of the one there is.
+    if (!CreateCommitted(GlobalRenderer->Device, D3D12_HEAP_TYPE_UPLOAD,
+                         BufferDescription(static_cast<uint64_t>(width)), D3D12_RESOURCE_STATE_GENERIC_READ, &buffer))
         return false;
     out->Resource = buffer;
     out->SizeInBytes = static_cast<uint32_t>(data->Size);

@@ -27,7 +27,7 @@ bool KnownVisibility(D3D12_SHADER_VISIBILITY visibility)
     return visibility >= D3D12_SHADER_VISIBILITY_ALL && visibility <= D3D12_SHADER_VISIBILITY_PIXEL;
 }
 
-std::string RangeFlagsProblem(UINT flags)
+std::optional<std::string> RangeFlagsProblem(UINT flags)
 {
     if (flags & ~(RangeDataFlags | D3D12_DESCRIPTOR_RANGE_FLAG_DESCRIPTORS_VOLATILE))
         return "unknown flags " + std::to_string(flags);
@@ -35,10 +35,10 @@ std::string RangeFlagsProblem(UINT flags)
         return "more than one of the DATA flags";
     if ((flags & D3D12_DESCRIPTOR_RANGE_FLAG_DESCRIPTORS_VOLATILE) && (flags & D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC))
         return "DATA_STATIC with DESCRIPTORS_VOLATILE";
-    return "";
+    return std::nullopt;
 }
 
-std::string ReadTable(const D3D12_ROOT_DESCRIPTOR_TABLE1& table, RootParameter& parameter)
+std::optional<std::string> ReadTable(const D3D12_ROOT_DESCRIPTOR_TABLE1& table, RootParameter& parameter)
 {
     if (table.NumDescriptorRanges == 0)
         return "a descriptor table needs at least one range";
@@ -57,8 +57,8 @@ std::string ReadTable(const D3D12_ROOT_DESCRIPTOR_TABLE1& table, RootParameter& 
             Sim::Unsupported(Call, "an unbounded descriptor range");
         if (range.NumDescriptors == 0)
             return where + "a range of no descriptors";
-        if (std::string flags = RangeFlagsProblem(range.Flags); !flags.empty())
-            return where + flags;
+        if (std::optional<std::string> flags = RangeFlagsProblem(range.Flags))
+            return where + *flags;
         UINT64 offset = range.OffsetInDescriptorsFromTableStart == D3D12_DESCRIPTOR_RANGE_OFFSET_APPEND
                             ? end
                             : range.OffsetInDescriptorsFromTableStart;
@@ -70,10 +70,10 @@ std::string ReadTable(const D3D12_ROOT_DESCRIPTOR_TABLE1& table, RootParameter& 
                        static_cast<UINT>(range.Flags)});
     }
     parameter.TableSize = static_cast<UINT>(end);
-    return "";
+    return std::nullopt;
 }
 
-std::string ReadParameter(const D3D12_ROOT_PARAMETER1& in, RootParameter& out)
+std::optional<std::string> ReadParameter(const D3D12_ROOT_PARAMETER1& in, RootParameter& out)
 {
     if (!KnownVisibility(in.ShaderVisibility))
         return "unknown shader visibility " + std::to_string(in.ShaderVisibility);
@@ -87,7 +87,7 @@ std::string ReadParameter(const D3D12_ROOT_PARAMETER1& in, RootParameter& out)
         out.Register = in.Descriptor.ShaderRegister;
         out.Space = in.Descriptor.RegisterSpace;
         out.DescriptorFlags = in.Descriptor.Flags;
-        return "";
+        return std::nullopt;
     case D3D12_ROOT_PARAMETER_TYPE_32BIT_CONSTANTS:
     case D3D12_ROOT_PARAMETER_TYPE_SRV:
     case D3D12_ROOT_PARAMETER_TYPE_UAV:
@@ -97,7 +97,7 @@ std::string ReadParameter(const D3D12_ROOT_PARAMETER1& in, RootParameter& out)
     return "unknown parameter type " + std::to_string(in.ParameterType);
 }
 
-std::string ReadSampler(const D3D12_STATIC_SAMPLER_DESC& in, StaticSampler& out)
+std::optional<std::string> ReadSampler(const D3D12_STATIC_SAMPLER_DESC& in, StaticSampler& out)
 {
     if (in.Filter != D3D12_FILTER_MIN_MAG_MIP_POINT)
         Sim::Unsupported(Call, "static sampler filter " + std::to_string(in.Filter) + " (only point sampling)");
@@ -107,7 +107,7 @@ std::string ReadSampler(const D3D12_STATIC_SAMPLER_DESC& in, StaticSampler& out)
     if (!KnownVisibility(in.ShaderVisibility))
         return "unknown shader visibility " + std::to_string(in.ShaderVisibility);
     out = StaticSampler{in.ShaderRegister, in.RegisterSpace, in.ShaderVisibility};
-    return "";
+    return std::nullopt;
 }
 
 // One kind of register (b, t or s) that a parameter or sampler gives to some stages.
@@ -154,7 +154,7 @@ bool StaticDescriptors(const TableRange& range)
     return !(range.Flags & D3D12_DESCRIPTOR_RANGE_FLAG_DESCRIPTORS_VOLATILE);
 }
 
-std::string LayoutProblem(const RootLayout& layout)
+std::optional<std::string> LayoutProblem(const RootLayout& layout)
 {
     UINT words = 0;
     for (const RootParameter& parameter : layout.Parameters)
@@ -170,7 +170,7 @@ std::string LayoutProblem(const RootLayout& layout)
             if (Overlap(claims[i], claims[j]))
                 return std::string("register ") + claims[j].Class + std::to_string(claims[j].First) + ", space " +
                        std::to_string(claims[j].Space) + " is given twice to one stage";
-    return "";
+    return std::nullopt;
 }
 
 std::optional<RootLayout> ReadRootDescription(const D3D12_ROOT_SIGNATURE_DESC1& desc, std::string& error)
@@ -184,14 +184,14 @@ std::optional<RootLayout> ReadRootDescription(const D3D12_ROOT_SIGNATURE_DESC1& 
                 " static samplers are more than a root signature holds";
     layout.Parameters.resize(error.empty() ? desc.NumParameters : 0);
     for (UINT i = 0; i < layout.Parameters.size() && error.empty(); ++i)
-        if (std::string problem = ReadParameter(desc.pParameters[i], layout.Parameters[i]); !problem.empty())
-            error = "root parameter " + std::to_string(i) + ": " + problem;
+        if (std::optional<std::string> problem = ReadParameter(desc.pParameters[i], layout.Parameters[i]))
+            error = "root parameter " + std::to_string(i) + ": " + *problem;
     layout.Samplers.resize(error.empty() ? desc.NumStaticSamplers : 0);
     for (UINT i = 0; i < layout.Samplers.size() && error.empty(); ++i)
-        if (std::string problem = ReadSampler(desc.pStaticSamplers[i], layout.Samplers[i]); !problem.empty())
-            error = "static sampler " + std::to_string(i) + ": " + problem;
+        if (std::optional<std::string> problem = ReadSampler(desc.pStaticSamplers[i], layout.Samplers[i]))
+            error = "static sampler " + std::to_string(i) + ": " + *problem;
     if (error.empty())
-        error = LayoutProblem(layout);
+        error = LayoutProblem(layout).value_or("");
     if (!error.empty())
         return std::nullopt;
     return layout;

@@ -56,7 +56,7 @@ std::optional<RootLayout> ReadRootDescription(const D3D12_ROOT_SIGNATURE_DESC1& 
 
 // What Direct3D 12 rejects in a layout, or nothing: too many root values, unknown flags, a register
 // given twice to one stage.
-std::string LayoutProblem(const RootLayout& layout);
+std::optional<std::string> LayoutProblem(const RootLayout& layout);
 
 // The blob's bytes, and back; a blob that is not one of the serialiser's gives nothing.
 std::vector<uint8_t> EncodeRootLayout(const RootLayout& layout);

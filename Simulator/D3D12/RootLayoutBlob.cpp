@@ -101,7 +101,7 @@ bool Plausible(const RootLayout& layout)
     for (const StaticSampler& sampler : layout.Samplers)
         if (sampler.Visibility > D3D12_SHADER_VISIBILITY_PIXEL)
             return false;
-    return LayoutProblem(layout).empty();
+    return !LayoutProblem(layout).has_value();
 }
 
 } // namespace

@@ -160,7 +160,8 @@ void X11Surface::WaitUntilRead()
     while (Reading && !XCheckTypedEvent(Connection, CompletionType, &event) && !DestroyedByOthers(Target)) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            HostFailure("the X server has not read the window's last image in 2 s");
+            HostFailure("the X server has not read the window's last image in " +
+                        std::to_string(ReadLimit.count() / 1000) + " s");
         pollfd connection{ConnectionNumber(Connection), POLLIN, 0};
         poll(&connection, 1, int(left.count()));
         XEventsQueued(Connection, QueuedAfterReading);

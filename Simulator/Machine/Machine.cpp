@@ -201,8 +201,8 @@ void Machine::ExpectExitBy(Ticks deadline)
     Schedule(deadline, [this, deadline] {
         if (StallEnd > deadline - ExitGrace)
             return ExpectExitBy(StallEnd + ExitGrace);
-        Fatal(ExitCode::Hung, std::string("the program hung: it had not exited 5 s after the machine closed its window; "
-                                          "its last platform call was ") + LastCall());
+        Fatal(ExitCode::Hung, "the program hung: it had not exited " + std::to_string(ExitGrace / TicksPerSecond) +
+                                  " s after the machine closed its window; its last platform call was " + LastCall());
     });
 }
 
