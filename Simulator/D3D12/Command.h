@@ -9,8 +9,10 @@
 
 #include "Simulator/Machine/Time.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace D3D12 {
@@ -21,13 +23,31 @@ class StateTracker;
 
 // What the commands of one execution note at its submission for their own execution, in command
 // order: the stream is shared by every execution, so what differs between executions travels here.
+// A list of a frame's few commands fits in place; a longer one spills to the heap.
 class ExecutionNotes {
 public:
-    void Add(uint64_t value) { Values.push_back(value); }
-    uint64_t Next() { return Values.at(Read++); }
+    static constexpr size_t InPlace = 8;
+
+    void Add(uint64_t value)
+    {
+        if (Count < InPlace)
+            First[Count] = value;
+        else
+            Rest.push_back(value);
+        ++Count;
+    }
+    uint64_t Next()
+    {
+        if (Read >= Count)
+            throw std::out_of_range("ExecutionNotes::Next past the notes taken");
+        size_t index = Read++;
+        return index < InPlace ? First[index] : Rest[index - InPlace];
+    }
 
 private:
-    std::vector<uint64_t> Values;
+    std::array<uint64_t, InPlace> First{};
+    std::vector<uint64_t> Rest;
+    size_t Count = 0;
     size_t Read = 0;
 };
 

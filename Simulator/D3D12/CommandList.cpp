@@ -51,13 +51,22 @@ HRESULT STDMETHODCALLTYPE CommandList::Reset(ID3D12CommandAllocator* pAllocator,
     Allocator = &allocator;
     AllocatorResetsWhenReset = allocator.Resets;
     allocator.Recording = this;
-    // A program records much the same list every frame: room for as many commands as last time.
-    size_t recordedLastTime = Commands->size();
-    Commands = std::make_shared<CommandStream>();
-    Commands->reserve(recordedLastTime);
+    // A program records much the same list every frame: the stream no execution holds any more is
+    // cleared and recorded into again, with room for as many commands as last time.
+    if (Commands.use_count() == 1) {
+        Commands->clear();
+    } else {
+        size_t recordedLastTime = Commands->size();
+        Commands = std::make_shared<CommandStream>();
+        Commands->reserve(recordedLastTime);
+    }
     IsRecording = true;
     RecordingSince = System::Current().Machine.Now();
+    // The root arguments' vector keeps its room for the next root signature's.
+    std::vector<RootArgument> arguments = std::move(Bound.Arguments);
+    arguments.clear();
     Bound = GraphicsState{};
+    Bound.Arguments = std::move(arguments);
     Bound.Pipeline = initial;
     return S_OK;
 }

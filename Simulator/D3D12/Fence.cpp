@@ -50,7 +50,7 @@ void Fence::BlockUntil(UINT64 value)
 
 void Fence::Reach(UINT64 value, Sim::Ticks at)
 {
-    Pending.erase(Pending.find(value));
+    Pending.erase(std::lower_bound(Pending.begin(), Pending.end(), value));
     if (value < Value)
         Sim::Unsupported("ID3D12CommandQueue::Signal", "a value below the fence's current value, on " + Name());
     Value = value;

@@ -8,7 +8,7 @@
 #include <d3d12.h>
 
 #include <functional>
-#include <set>
+#include <algorithm>
 #include <vector>
 
 namespace D3D12 {
@@ -27,7 +27,7 @@ public:
     UINT64 Completed() const { return Value; }
 
     // A queue has been asked to signal `value`, and will when it gets there.
-    void SignalQueued(UINT64 value) { Pending.insert(value); }
+    void SignalQueued(UINT64 value) { Pending.insert(std::upper_bound(Pending.begin(), Pending.end(), value), value); }
     // A queue reached its signal of `value` at GPU time `at`.
     void Reach(UINT64 value, Sim::Ticks at);
     // Runs `action` with the time at which the fence reaches `value`: at once, with the current
@@ -42,7 +42,7 @@ private:
     void BlockUntil(UINT64 value);
 
     UINT64 Value;
-    std::multiset<UINT64> Pending;
+    std::vector<UINT64> Pending;  // sorted; a vector, so that a frame's signal does not allocate
     std::vector<Watcher> Watchers;
 };
 

@@ -8,7 +8,8 @@ FailPoints::FailPoints(std::vector<FailPoint> points) : Points(std::move(points)
 
 void FailPoints::Declare(std::initializer_list<const char*> calls)
 {
-    Declared.insert(calls.begin(), calls.end());
+    for (const char* call : calls)
+        Declared.emplace(call, 0);
 }
 
 bool FailPoints::Check(std::string& error) const
@@ -17,18 +18,19 @@ bool FailPoints::Check(std::string& error) const
         if (Declared.contains(point.Call))
             continue;
         error = "PLAINPANE_SIM_FAIL: " + point.Call + " is not a call that can fail; accepted:";
-        for (const std::string& call : Declared)
+        for (const auto& [call, count] : Declared)
             error += " " + call;
         return false;
     }
     return true;
 }
 
-bool FailPoints::Hit(const std::string& call)
+bool FailPoints::Hit(std::string_view call)
 {
-    if (!Declared.contains(call))
-        SimulatorFault("fail point " + call + " is used but was never declared");
-    uint32_t count = ++Counts[call];
+    auto declared = Declared.find(call);
+    if (declared == Declared.end())
+        SimulatorFault("fail point " + std::string(call) + " is used but was never declared");
+    uint32_t count = ++declared->second;
     for (const FailPoint& point : Points)
         if (point.Call == call && (point.Occurrence == 0 || point.Occurrence == count))
             return true;

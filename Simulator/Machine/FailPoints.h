@@ -6,8 +6,8 @@
 #include "Simulator/Machine/Settings.h"
 
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Sim {
@@ -22,13 +22,13 @@ public:
     // does not, with the calls that can fail.
     bool Check(std::string& error) const;
 
-    // Counts this call of `call` and says whether it is to fail.
-    bool Hit(const std::string& call);
+    // Counts this call of `call` and says whether it is to fail. Every platform call that can fail
+    // asks, so it neither allocates nor copies the name.
+    bool Hit(std::string_view call);
 
 private:
     std::vector<FailPoint> Points;
-    std::set<std::string> Declared;
-    std::map<std::string, uint32_t> Counts;
+    std::map<std::string, uint32_t, std::less<>> Declared;  // each call with the times it was made
 };
 
 } // namespace Sim

@@ -82,8 +82,10 @@ void Machine::Enter(const char* call)
     if (RunningEvents)
         SimulatorFault(std::string(call) + " was called from inside a machine event");
     TakeReportedHang();
-    Last.store(call);
-    Calls.fetch_add(1);
+    // Only this thread writes them; the watchdog reads them from a signal handler, and needs them
+    // whole, not in order: plain stores, not read-modify-write instructions.
+    Last.store(call, std::memory_order_relaxed);
+    Calls.store(Calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     Ticks stall = std::exchange(PendingStall, 0);
     Ticks busyUntil = Now() + stall + (Host ? 0 : CallCost);
     if (Host)
@@ -137,11 +139,8 @@ bool Machine::RunUntil(Ticks deadline, CallableRef<bool()> done)
     }
 }
 
-void Machine::TakeReportedHang()
+void Machine::TakeHang(const char* what)
 {
-    const char* what = ReportedHang.load();
-    if (!what)
-        return;
     TakenHang.store(true);
     Fatal(ExitCode::Hung, std::string("the program hung: ") + what + "; its last platform call was " + LastCall());
 }

@@ -103,7 +103,13 @@ private:
     void AdvanceTo(Ticks time);
     void EndOfRun();
     void ExpectExitBy(Ticks deadline);
-    void TakeReportedHang();
+    // At every call and wait: the check is inline, the stop is not.
+    void TakeReportedHang()
+    {
+        if (const char* what = ReportedHang.load(std::memory_order_relaxed))
+            TakeHang(what);
+    }
+    [[noreturn]] void TakeHang(const char* what);
 
     const Settings Setup;
     HostClock* const Host;
