@@ -2,6 +2,7 @@
 
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"
+#include "Simulator/D3D12/DrawWork.h"
 #include "Simulator/D3D12/Fence.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
@@ -16,6 +17,8 @@ CommandQueue::CommandQueue(std::string name, Device& device, D3D12_COMMAND_LIST_
     : ComObject(std::move(name)), Owner(device), Type(type)
 {
 }
+
+CommandQueue::~CommandQueue() = default;
 
 void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, ID3D12CommandList* const* ppCommandLists)
 {

@@ -6,6 +6,7 @@
 #include "Simulator/D3D12/CommandList.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
+#include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/DrawWork.h"
 #include "Simulator/D3D12/GpuWork.h"
@@ -99,7 +100,8 @@ void DrawCommand::Submit(const SubmissionContext& context)
     if (Geometry.Vertices.Buffer)
         context.States.Use(DrawCall, *Geometry.Vertices.Buffer, D3D12_RESOURCE_STATE_VERTEX_AND_CONSTANT_BUFFER);
     context.States.Use(DrawCall, *Geometry.Indices.Buffer, D3D12_RESOURCE_STATE_INDEX_BUFFER);
-    std::vector<ShaderInput> inputs;
+    std::vector<ShaderInput>& inputs = context.Queue.DrawInputs;
+    inputs.clear();
     if (Inputs(inputs))
         for (const ShaderInput& input : inputs)
             context.States.Use(DrawCall, *input.Source, StateFor(input));
@@ -113,7 +115,8 @@ void DrawCommand::Execute(const ExecutionContext& context)
     for (const RootArgument& argument : Arguments)
         if (argument.Heap)
             Reached(DrawCall, context, *argument.Heap);
-    std::vector<ShaderInput> inputs;
+    std::vector<ShaderInput>& inputs = context.Queue.DrawInputs;
+    inputs.clear();
     bool readable = Inputs(inputs) && Reached(DrawCall, context, *Geometry.Indices.Buffer) &&
                     (!Geometry.Vertices.Buffer || Reached(DrawCall, context, *Geometry.Vertices.Buffer));
     for (const ShaderInput& input : inputs)

@@ -37,11 +37,6 @@ void EventQueue::Cancel(EventId id)
     Remove(slot);
 }
 
-Ticks EventQueue::NextTime() const
-{
-    return Heap.empty() ? Never : Slots[Heap.front()].At;
-}
-
 bool EventQueue::TakeDue(Ticks now, EventAction& action)
 {
     if (NextTime() > now)

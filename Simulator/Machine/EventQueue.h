@@ -27,8 +27,8 @@ public:
     EventId Schedule(Ticks at, EventAction action);
     void Cancel(EventId id);  // an event that already ran, or was cancelled, is ignored
 
-    // The time of the earliest pending event, or Never.
-    Ticks NextTime() const;
+    // The time of the earliest pending event, or Never; asked at every platform call.
+    Ticks NextTime() const { return Heap.empty() ? Never : Slots[Heap.front()].At; }
 
     // Takes the earliest event if it is due at `now`; false when none is.
     bool TakeDue(Ticks now, EventAction& action);
