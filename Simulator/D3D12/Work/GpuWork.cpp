@@ -1,8 +1,8 @@
-#include "Simulator/D3D12/GpuWork.h"
+#include "Simulator/D3D12/Work/GpuWork.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Resource.h"
-#include "Simulator/D3D12/Validation.h"
 #include "Simulator/Machine/Fatal.h"
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "Simulator/D3D12/StageResources.h"
+#include "Simulator/D3D12/Work/StageResources.h"
 
 #include <string>
 
