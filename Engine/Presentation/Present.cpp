@@ -29,6 +29,9 @@ bool RebuildTiming(Presenter* presenter)
         if (n == MaxDisjointReports)
             return false;
         ResetTiming(presenter);
+        // The last presented refresh was numbered before the reset: it is forgotten, so that the
+        // next frame aims at the refresh after the one under way, as a first frame does.
+        GlobalRenderer->LastPresentedRefresh = -1;
         statistics = DXGI_FRAME_STATISTICS{};
         result = presenter->SwapChain->GetFrameStatistics(&statistics);
     }
