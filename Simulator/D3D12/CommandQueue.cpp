@@ -100,7 +100,7 @@ void CommandQueue::CheckOrder(const char* call, const CommandList& list, const S
 
 bool CommandQueue::Waiting() const
 {
-    return std::any_of(Items.begin(), Items.end(),
+    return std::any_of(Items.begin() + static_cast<std::ptrdiff_t>(Head), Items.end(),
                        [](const Item& item) { return std::holds_alternative<FenceWait>(item.What); });
 }
 
@@ -138,7 +138,7 @@ void CommandQueue::Mark(std::function<void(Sim::Ticks)> reached)
 
 void CommandQueue::Push(std::variant<Execution, FenceSignal, FenceWait, Marker> what)
 {
-    if (Items.size() >= Capacity)
+    if (Items.size() - Head >= Capacity)
         Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + " holds " + std::to_string(Capacity) +
                                                  " items of work that the GPU has not reached");
     Items.push_back(Item{System::Current().Machine.Now(), std::move(what)});
@@ -150,9 +150,19 @@ void CommandQueue::Advance()
     if (Advancing)
         return;
     Advancing = true;
-    while (!Items.empty() && Step(Items.front()))
-        Items.pop_front();
+    while (Head < Items.size() && Step(Items[Head]))
+        PopFront();
     Advancing = false;
+}
+
+// The items before Head are dropped once they are half the vector, so that it stops growing.
+void CommandQueue::PopFront()
+{
+    Items[Head++].What = FenceSignal{};  // lets go of what it held
+    if (Head * 2 >= Items.size()) {
+        Items.erase(Items.begin(), Items.begin() + static_cast<std::ptrdiff_t>(Head));
+        Head = 0;
+    }
 }
 
 bool CommandQueue::Step(Item& item)
@@ -185,8 +195,8 @@ bool CommandQueue::Step(Item& item)
 
 void CommandQueue::Finish()
 {
-    Execution execution = std::move(std::get<Execution>(Items.front().What));
-    Items.pop_front();
+    Execution execution = std::move(std::get<Execution>(Items[Head].What));
+    PopFront();
     Clock = *execution.End;
     ExecutionContext context{*this, Clock, execution.Notes};
     for (const std::unique_ptr<Command>& command : *execution.Stream)

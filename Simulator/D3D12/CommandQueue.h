@@ -11,7 +11,6 @@
 
 #include <d3d12.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +85,7 @@ private:
     void Advance();
     // Takes the front item as far as it goes; true when it is done.
     bool Step(Item& item);
+    void PopFront();
     // The execution at the front has used up its time.
     void Finish();
     // Work on another queue that the list's uses must follow, and that nothing orders them after,
@@ -94,7 +94,11 @@ private:
     // Whether a Wait submitted earlier still holds the queue back.
     bool Waiting() const;
 
-    std::deque<Item> Items;
+    // The items from Head on are the GPU's to reach, the first first. A vector that keeps its room,
+    // so that queueing a frame's work does not allocate; nothing queues work while an item is
+    // being stepped, so the reference Step holds stays good.
+    std::vector<Item> Items;
+    size_t Head = 0;
     std::vector<StateTracker::ResourceUse> Touched;  // what a submission uses, for its StateTracker
     Sim::Ticks Clock = 0;  // the GPU time the queue has reached
     bool Advancing = false;

@@ -52,6 +52,9 @@ public:
     // Every field that the pipeline decides; a draw fills in its buffers, target, viewport,
     // scissor rectangle and shaders.
     const Gpu::DrawState Draw;
+    // Room for the state of the one draw that is being checked or drawn: Draw with a draw's fields
+    // filled in, assigned over the last one so that its vectors keep their room.
+    mutable Gpu::DrawState DrawScratch;
 };
 
 } // namespace D3D12

@@ -81,9 +81,11 @@ void DrawWork::Compute(Resource& target)
                      Geometry.BaseVertex);
 }
 
-Gpu::DrawState DrawWork::State(const Gpu::Surface& target, const Gpu::Shader& vertex, const Gpu::Shader& pixel) const
+const Gpu::DrawState& DrawWork::State(const Gpu::Surface& target, const Gpu::Shader& vertex,
+                                      const Gpu::Shader& pixel) const
 {
-    Gpu::DrawState state = Pipeline.Draw;
+    Gpu::DrawState& state = Pipeline.DrawScratch;
+    state = Pipeline.Draw;
     state.VertexData = VertexBytes;
     state.VertexStride = Geometry.Vertices.Stride;
     state.IndexData = IndexBytes;

@@ -63,7 +63,9 @@ private:
     };
 
     void Compute(Resource& target) override;
-    Gpu::DrawState State(const Gpu::Surface& target, const Gpu::Shader& vertex, const Gpu::Shader& pixel) const;
+    // The pipeline's room for one draw's state, filled in with this draw's; good until the next call.
+    const Gpu::DrawState& State(const Gpu::Surface& target, const Gpu::Shader& vertex,
+                                const Gpu::Shader& pixel) const;
 
     const PipelineState& Pipeline;
     const DrawGeometry Geometry;  // its buffers are read from the copies below
