@@ -47,8 +47,11 @@ Resource::Resource(std::string name, const D3D12_RESOURCE_DESC& desc, D3D12_HEAP
       State(state),
       Size(SizeOf(desc))
 {
+    // Room for the guard first: growing would copy every byte, and touch every page, of zeros.
+    bool guarded = heap == D3D12_HEAP_TYPE_UPLOAD;
+    Bytes.reserve(Size + (guarded ? GuardBytes : 0));
     Bytes.resize(Size);
-    if (heap == D3D12_HEAP_TYPE_UPLOAD)
+    if (guarded)
         Bytes.resize(Size + GuardBytes, GuardValue);
 }
 

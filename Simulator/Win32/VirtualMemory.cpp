@@ -6,14 +6,14 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <cstdint>
 
 namespace Win32 {
 
 VirtualMemory::~VirtualMemory()
 {
-    for (auto& [base, bytes] : Blocks)
-        std::free(base);
+    for (auto& [base, block] : Blocks)
+        std::free(block.Allocation);
 }
 
 void* VirtualMemory::Commit(size_t bytes)
@@ -21,11 +21,15 @@ void* VirtualMemory::Commit(size_t bytes)
     size_t rounded = (bytes + Granularity - 1) / Granularity * Granularity;
     if (bytes == 0 || bytes > MaxBytes || Total + rounded > MaxBytes)
         return nullptr;
-    void* base = std::aligned_alloc(Granularity, rounded);
-    if (!base)
+    // calloc takes a large block fresh from the system, whose pages read as zero until first
+    // written: the program pays for the pages it uses, not for zeroing all it asked for. A granule
+    // more leaves room to align the block.
+    void* allocation = std::calloc(rounded + Granularity, 1);
+    if (!allocation)
         return nullptr;
-    std::memset(base, 0, rounded);
-    Blocks[base] = rounded;
+    auto address = reinterpret_cast<std::uintptr_t>(allocation);
+    void* base = reinterpret_cast<void*>((address + Granularity - 1) / Granularity * Granularity);
+    Blocks[base] = Block{allocation, rounded};
     Total += rounded;
     return base;
 }
@@ -35,8 +39,8 @@ bool VirtualMemory::Release(void* base)
     auto found = Blocks.find(base);
     if (found == Blocks.end())
         return false;
-    Total -= found->second;
-    std::free(base);
+    Total -= found->second.Bytes;
+    std::free(found->second.Allocation);
     Blocks.erase(found);
     return true;
 }

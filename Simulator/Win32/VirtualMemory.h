@@ -23,7 +23,11 @@ public:
     bool Release(void* base);
 
 private:
-    std::map<void*, size_t> Blocks;
+    struct Block {
+        void* Allocation;  // what calloc gave, up to a granule before the block
+        size_t Bytes;
+    };
+    std::map<void*, Block> Blocks;
     size_t Total = 0;
 };
 
