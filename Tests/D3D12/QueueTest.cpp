@@ -87,6 +87,32 @@ INSTANTIATE_TEST_SUITE_P(Types, ListTimeTest,
                          ::testing::Values(QueueCase{D3D12_COMMAND_LIST_TYPE_DIRECT, FromMilliseconds(4.0)},
                                            QueueCase{D3D12_COMMAND_LIST_TYPE_COPY, FromMilliseconds(0.4)}));
 
+// A list recorded anew, into a second allocator, while its first execution is still on the GPU:
+// each execution runs what was recorded before it was submitted, whatever the list holds now.
+TEST_F(QueueTest, AListRecordedAgainWhileItsExecutionRunsLeavesThatExecutionItsCommands)
+{
+    BootWith(4.0);
+    ID3D12CommandQueue* queue = MakeQueue(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
+    Recorder recorder = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
+    ID3D12CommandAllocator* second = nullptr;
+    ASSERT_EQ(Device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_PPV_ARGS(&second)), S_OK);
+    auto& list = dynamic_cast<D3D12::CommandList&>(*recorder.List);
+    std::vector<Ticks> again;
+    recorder.List->Reset(recorder.Allocator, nullptr);
+    list.Record("Probe", std::make_unique<Probe>(Finished));
+    recorder.List->Close();
+    Execute(queue, recorder.List);
+    Ticks first = Now();
+    recorder.List->Reset(second, nullptr);
+    list.Record("Probe", std::make_unique<Probe>(again));
+    list.Record("Probe", std::make_unique<Probe>(again));
+    recorder.List->Close();
+    Execute(queue, recorder.List);
+    RunFor(FromMilliseconds(20));
+    EXPECT_EQ(Finished, (std::vector<Ticks>{first + FromMilliseconds(4)}));
+    EXPECT_EQ(again, (std::vector<Ticks>{first + FromMilliseconds(8), first + FromMilliseconds(8)}));
+}
+
 TEST_F(QueueTest, GpuStallLengthensOnlyTheNextSubmission)
 {
     BootWith(2.0, "100ms gpu-stall 10");
