@@ -7,6 +7,7 @@
 // reaches the end of the list's time on the queue: that is when the bytes change.
 #pragma once
 
+#include "Simulator/D3D12/CommandMemory.h"
 #include "Simulator/Machine/Time.h"
 
 #include <array>
@@ -64,7 +65,7 @@ struct ExecutionContext {
     ExecutionNotes& Notes;
 };
 
-class Command {
+class Command : public InCommandMemory {
 public:
     virtual ~Command() = default;
     // The call that recorded the command, for messages.

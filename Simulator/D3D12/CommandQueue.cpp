@@ -7,7 +7,6 @@
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Work/DrawWork.h"
 
 #include <algorithm>
 
@@ -17,8 +16,6 @@ CommandQueue::CommandQueue(std::string name, Device& device, D3D12_COMMAND_LIST_
     : ComObject(std::move(name)), Owner(device), Type(type)
 {
 }
-
-CommandQueue::~CommandQueue() = default;
 
 void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, ID3D12CommandList* const* ppCommandLists)
 {

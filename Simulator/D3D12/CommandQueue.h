@@ -23,7 +23,6 @@ class CommandAllocator;
 class Device;
 class Fence;
 class Resource;
-struct ShaderInput;
 
 class CommandQueue final
     : public ComObject<ID3D12CommandQueue, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
@@ -33,7 +32,6 @@ public:
     static constexpr size_t Capacity = 4096;
 
     CommandQueue(std::string name, Device& device, D3D12_COMMAND_LIST_TYPE type);
-    ~CommandQueue() override;  // where ShaderInput is complete
 
     void STDMETHODCALLTYPE ExecuteCommandLists(UINT NumCommandLists, ID3D12CommandList* const* ppCommandLists) override;
     HRESULT STDMETHODCALLTYPE Signal(ID3D12Fence* pFence, UINT64 Value) override;
@@ -49,9 +47,6 @@ public:
 
     // Whether the GPU has finished this queue's execution number `execution` (from 0).
     bool Finished(uint64_t execution) const { return execution < FinishedExecutions; }
-
-    // Room for the inputs of the draw being submitted or executed, kept from draw to draw.
-    std::vector<ShaderInput> DrawInputs;
 
 private:
     struct Execution {

@@ -22,7 +22,7 @@ struct Transition {
 
 class BarrierCommand final : public Command {
 public:
-    explicit BarrierCommand(std::vector<Transition> transitions) : Transitions(std::move(transitions)) {}
+    explicit BarrierCommand(std::pmr::vector<Transition> transitions) : Transitions(std::move(transitions)) {}
 
     const char* Call() const override { return BarrierCall; }
 
@@ -35,7 +35,7 @@ public:
     void Execute(const ExecutionContext&) override {}
 
 private:
-    const std::vector<Transition> Transitions;
+    const std::pmr::vector<Transition> Transitions;
 };
 
 // Every simulated resource has one subresource: 0, or all of them.
@@ -59,7 +59,8 @@ void STDMETHODCALLTYPE CommandList::ResourceBarrier(UINT NumBarriers, const D3D1
     Enter(BarrierCall, *this);
     if (NumBarriers == 0 || NumBarriers > MaxBarriers || !pBarriers)
         Sim::Unsupported(BarrierCall, std::to_string(NumBarriers) + " barriers");
-    std::vector<Transition> transitions;
+    std::pmr::vector<Transition> transitions(&CommandMemory());
+    transitions.reserve(NumBarriers);
     for (UINT i = 0; i < NumBarriers; ++i)
         transitions.push_back(Read(pBarriers[i]));
     Record(BarrierCall, std::make_unique<BarrierCommand>(std::move(transitions)));

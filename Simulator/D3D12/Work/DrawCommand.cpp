@@ -7,7 +7,6 @@
 
 #include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
-#include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/Resource.h"
@@ -27,9 +26,9 @@ namespace {
 constexpr const char* DrawCall = "ID3D12GraphicsCommandList::DrawIndexedInstanced";
 
 // The bound arguments, with what the root signature's promises are checked against at execution.
-std::vector<RootArgument> RecordedArguments(const GraphicsState& bound)
+std::pmr::vector<RootArgument> RecordedArguments(const GraphicsState& bound)
 {
-    std::vector<RootArgument> arguments = bound.Arguments;
+    std::pmr::vector<RootArgument> arguments(bound.Arguments.begin(), bound.Arguments.end(), &CommandMemory());
     NoteStaticData(*bound.Pipeline, arguments);
     return arguments;
 }
@@ -55,18 +54,18 @@ public:
     void Execute(const ExecutionContext& context) override;
 
 private:
-    bool Inputs(std::vector<ShaderInput>& inputs) const;
+    bool Inputs(std::pmr::vector<ShaderInput>& inputs) const;
     void NoteItem();
 
     PipelineState& Pipeline;
-    const std::vector<RootArgument> Arguments;
+    const std::pmr::vector<RootArgument> Arguments;
     Resource& Target;
     const DrawGeometry Geometry;
 };
 
 // Textures are found in their heaps at submission and again at execution: a descriptor may be
 // written after the list was recorded.
-bool DrawCommand::Inputs(std::vector<ShaderInput>& inputs) const
+bool DrawCommand::Inputs(std::pmr::vector<ShaderInput>& inputs) const
 {
     inputs.reserve(Pipeline.Vertex.Bindings.size() + Pipeline.Pixel.Bindings.size());
     for (const ShaderStage* stage : {&Pipeline.Vertex, &Pipeline.Pixel}) {
@@ -100,8 +99,7 @@ void DrawCommand::Submit(const SubmissionContext& context)
     if (Geometry.Vertices.Buffer)
         context.States.Use(DrawCall, *Geometry.Vertices.Buffer, D3D12_RESOURCE_STATE_VERTEX_AND_CONSTANT_BUFFER);
     context.States.Use(DrawCall, *Geometry.Indices.Buffer, D3D12_RESOURCE_STATE_INDEX_BUFFER);
-    std::vector<ShaderInput>& inputs = context.Queue.DrawInputs;
-    inputs.clear();
+    std::pmr::vector<ShaderInput> inputs(&CommandMemory());
     if (Inputs(inputs))
         for (const ShaderInput& input : inputs)
             context.States.Use(DrawCall, *input.Source, StateFor(input));
@@ -115,8 +113,7 @@ void DrawCommand::Execute(const ExecutionContext& context)
     for (const RootArgument& argument : Arguments)
         if (argument.Heap)
             Reached(DrawCall, context, *argument.Heap);
-    std::vector<ShaderInput>& inputs = context.Queue.DrawInputs;
-    inputs.clear();
+    std::pmr::vector<ShaderInput> inputs(&CommandMemory());
     bool readable = Inputs(inputs) && Reached(DrawCall, context, *Geometry.Indices.Buffer) &&
                     (!Geometry.Vertices.Buffer || Reached(DrawCall, context, *Geometry.Vertices.Buffer));
     for (const ShaderInput& input : inputs)

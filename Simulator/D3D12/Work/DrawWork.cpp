@@ -9,18 +9,18 @@ namespace D3D12 {
 
 namespace {
 
-std::vector<Resource*> TexturesOf(const std::vector<ShaderInput>& inputs)
+std::pmr::vector<Resource*> TexturesOf(std::span<const ShaderInput> inputs)
 {
-    std::vector<Resource*> textures;
+    std::pmr::vector<Resource*> textures(&CommandMemory());
     for (const ShaderInput& input : inputs)
         if (input.Binding->Kind == Hlsl::ResourceKind::Texture)
             textures.push_back(input.Source);
     return textures;
 }
 
-std::vector<uint8_t> Copy(std::span<const uint8_t> bytes)
+std::pmr::vector<uint8_t> Copy(std::span<const uint8_t> bytes)
 {
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return std::pmr::vector<uint8_t>(bytes.begin(), bytes.end(), &CommandMemory());
 }
 
 const ShaderStage& StageOf(const PipelineState& pipeline, Hlsl::Stage stage)
@@ -33,7 +33,7 @@ const ShaderStage& StageOf(const PipelineState& pipeline, Hlsl::Stage stage)
 // A constant buffer is copied as far as its shader declares it: the draw was recorded only if the
 // buffer holds that much.
 DrawWork::DrawWork(const char* call, const CommandQueue& queue, const PipelineState& pipeline,
-                   const std::vector<ShaderInput>& inputs, const DrawGeometry& geometry)
+                   std::span<const ShaderInput> inputs, const DrawGeometry& geometry)
     : PixelWork(call, queue, TexturesOf(inputs)), Pipeline(pipeline), Geometry(geometry)
 {
     ConstantBuffers.reserve(inputs.size());

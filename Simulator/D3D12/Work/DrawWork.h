@@ -9,6 +9,7 @@
 #include "Simulator/Hlsl/Hlsl.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace D3D12 {
@@ -41,7 +42,7 @@ public:
     // `call` and `queue` name the draw in messages. The inputs' and the geometry's buffers must
     // hold their bytes.
     DrawWork(const char* call, const CommandQueue& queue, const PipelineState& pipeline,
-             const std::vector<ShaderInput>& inputs, const DrawGeometry& geometry);
+             std::span<const ShaderInput> inputs, const DrawGeometry& geometry);
 
     bool Overwrites(const Resource&) const override { return false; }
     // The rasterizer's checks of the draw's state, without drawing: they belong to its GPU time.
@@ -53,7 +54,7 @@ private:
         Hlsl::Stage Stage;
         uint32_t Register;
         uint32_t Space;
-        std::vector<uint8_t> Bytes;
+        std::pmr::vector<uint8_t> Bytes;
     };
     struct Texture {
         Hlsl::Stage Stage;
@@ -69,10 +70,11 @@ private:
 
     const PipelineState& Pipeline;
     const DrawGeometry Geometry;  // its buffers are read from the copies below
-    std::vector<Constants> ConstantBuffers;
-    std::vector<Texture> Textures;
-    std::vector<uint8_t> VertexBytes;
-    std::vector<uint8_t> IndexBytes;
+    // In command memory, as the work itself is.
+    std::pmr::vector<Constants> ConstantBuffers{&CommandMemory()};
+    std::pmr::vector<Texture> Textures{&CommandMemory()};
+    std::pmr::vector<uint8_t> VertexBytes{&CommandMemory()};
+    std::pmr::vector<uint8_t> IndexBytes{&CommandMemory()};
 };
 
 } // namespace D3D12

@@ -7,7 +7,7 @@
 
 namespace D3D12 {
 
-PixelWork::PixelWork(const char* call, const CommandQueue& queue, std::vector<Resource*> reads)
+PixelWork::PixelWork(const char* call, const CommandQueue& queue, std::pmr::vector<Resource*> reads)
     : Call(call), Queue(queue), Held(std::move(reads))
 {
     for (Resource* resource : Held)

@@ -3,6 +3,8 @@
 // copies of the buffers' bytes, and holds on the textures, so that their bytes outlive a release.
 #pragma once
 
+#include "Simulator/D3D12/CommandMemory.h"
+
 #include <vector>
 
 namespace D3D12 {
@@ -10,7 +12,7 @@ namespace D3D12 {
 class CommandQueue;
 class Resource;
 
-class PixelWork {
+class PixelWork : public InCommandMemory {
 public:
     virtual ~PixelWork();
     PixelWork(const PixelWork&) = delete;
@@ -26,13 +28,13 @@ public:
 
 protected:
     // `call` and `queue` name the command in messages; `reads` are held until the work is gone.
-    PixelWork(const char* call, const CommandQueue& queue, std::vector<Resource*> reads);
+    PixelWork(const char* call, const CommandQueue& queue, std::pmr::vector<Resource*> reads);
     virtual void Compute(Resource& target) = 0;
 
 private:
     const char* const Call;
     const CommandQueue& Queue;
-    const std::vector<Resource*> Held;
+    const std::pmr::vector<Resource*> Held;
 };
 
 } // namespace D3D12

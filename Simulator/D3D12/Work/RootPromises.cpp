@@ -70,7 +70,7 @@ void CheckTable(const char* call, const ExecutionContext& context, const RootSig
 
 } // namespace
 
-void NoteStaticData(const PipelineState& pipeline, std::vector<RootArgument>& arguments)
+void NoteStaticData(const PipelineState& pipeline, std::span<RootArgument> arguments)
 {
     const std::vector<RootParameter>& parameters = pipeline.Signature.Layout.Parameters;
     for (const ShaderStage* stage : {&pipeline.Vertex, &pipeline.Pixel}) {
@@ -91,7 +91,7 @@ void NoteStaticData(const PipelineState& pipeline, std::vector<RootArgument>& ar
 }
 
 void CheckPromises(const char* call, const ExecutionContext& context, const PipelineState& pipeline,
-                   const std::vector<RootArgument>& arguments)
+                   std::span<const RootArgument> arguments)
 {
     for (UINT i = 0; i < arguments.size(); ++i) {
         const RootArgument& argument = arguments[i];

@@ -14,6 +14,7 @@
 #include "Simulator/D3D12/Command.h"
 #include "Simulator/D3D12/GraphicsState.h"
 
+#include <span>
 #include <vector>
 
 namespace D3D12 {
@@ -21,10 +22,10 @@ namespace D3D12 {
 class PipelineState;
 
 // Fills in the static constants' size and digest in the draw's copy of its arguments.
-void NoteStaticData(const PipelineState& pipeline, std::vector<RootArgument>& arguments);
+void NoteStaticData(const PipelineState& pipeline, std::span<RootArgument> arguments);
 
 // The two rules, for the draw `call` whose arguments these are, as the GPU finishes its list.
 void CheckPromises(const char* call, const ExecutionContext& context, const PipelineState& pipeline,
-                   const std::vector<RootArgument>& arguments);
+                   std::span<const RootArgument> arguments);
 
 } // namespace D3D12
