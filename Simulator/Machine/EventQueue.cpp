@@ -25,6 +25,7 @@ EventId EventQueue::Schedule(Ticks at, EventAction action)
     Heap.push_back(slot);
     entry.HeapIndex = static_cast<uint32_t>(Heap.size() - 1);
     SiftUp(Heap.size() - 1);
+    NoteEarliest();
     return entry.Id;
 }
 
@@ -103,6 +104,7 @@ void EventQueue::Remove(uint32_t slot)
     }
     Slots[slot].Id = 0;
     FreeSlots.push_back(slot);
+    NoteEarliest();
 }
 
 } // namespace Sim

@@ -28,7 +28,7 @@ public:
     void Cancel(EventId id);  // an event that already ran, or was cancelled, is ignored
 
     // The time of the earliest pending event, or Never; asked at every platform call.
-    Ticks NextTime() const { return Heap.empty() ? Never : Slots[Heap.front()].At; }
+    Ticks NextTime() const { return Earliest; }
 
     // Takes the earliest event if it is due at `now`; false when none is.
     bool TakeDue(Ticks now, EventAction& action);
@@ -47,11 +47,14 @@ private:
     void SiftUp(size_t index);
     void SiftDown(size_t index);
     void Remove(uint32_t slot);
+    // After every change to the heap: the time NextTime gives, kept apart so that it costs one load.
+    void NoteEarliest() { Earliest = Heap.empty() ? Never : Slots[Heap.front()].At; }
 
     std::vector<Slot> Slots;
     std::vector<uint32_t> FreeSlots;
     std::vector<uint32_t> Heap;  // slots, the earliest first
     uint64_t NextSequence = 1;
+    Ticks Earliest = Never;
 };
 
 } // namespace Sim
