@@ -127,7 +127,7 @@ HRESULT STDMETHODCALLTYPE CommandQueue::Wait(ID3D12Fence* pFence, UINT64 Value)
     return S_OK;
 }
 
-void CommandQueue::Mark(std::function<void(Sim::Ticks)> reached)
+void CommandQueue::Mark(Sim::InPlaceAction<void(Sim::Ticks)> reached)
 {
     Push(Marker{std::move(reached)});
     Advance();

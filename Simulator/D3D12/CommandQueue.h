@@ -8,10 +8,10 @@
 #include "Simulator/Com/ComObject.h"
 #include "Simulator/D3D12/Command.h"
 #include "Simulator/D3D12/ResourceStates.h"
+#include "Simulator/Machine/EventAction.h"
 
 #include <d3d12.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -40,7 +40,7 @@ public:
     // The simulator's own mark in the queue: `reached` runs with the GPU time at which the queue
     // has finished everything submitted before it (at once, when it is idle). A swap chain marks
     // each present so.
-    void Mark(std::function<void(Sim::Ticks)> reached);
+    void Mark(Sim::InPlaceAction<void(Sim::Ticks)> reached);
 
     Device& Owner;
     const D3D12_COMMAND_LIST_TYPE Type;
@@ -67,7 +67,7 @@ private:
         std::shared_ptr<std::optional<Sim::Ticks>> ReachedAt;  // set by the fence
     };
     struct Marker {
-        std::function<void(Sim::Ticks)> Reached;
+        Sim::InPlaceAction<void(Sim::Ticks)> Reached;
     };
     struct Item {
         Sim::Ticks SubmittedAt = 0;

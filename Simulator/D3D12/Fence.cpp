@@ -54,13 +54,25 @@ void Fence::Reach(UINT64 value, Sim::Ticks at)
     if (value < Value)
         Sim::Unsupported("ID3D12CommandQueue::Signal", "a value below the fence's current value, on " + Name());
     Value = value;
-    // Taken out before they run: an action may set up new waits.
-    auto first = std::stable_partition(Watchers.begin(), Watchers.end(),
-                                       [this](const Watcher& watcher) { return watcher.Value > Value; });
-    std::vector<Watcher> reached(std::make_move_iterator(first), std::make_move_iterator(Watchers.end()));
-    Watchers.erase(first, Watchers.end());
+    // Taken out before they run, in order: an action may set up new waits, or reach this fence
+    // again through another queue. The room of the last reach is taken along and handed back.
+    std::vector<Watcher> reached = std::move(Spare);
+    reached.clear();
+    auto kept = Watchers.begin();
+    for (Watcher& watcher : Watchers) {
+        if (watcher.Value <= Value) {
+            reached.push_back(std::move(watcher));
+            continue;
+        }
+        if (&*kept != &watcher)
+            *kept = std::move(watcher);
+        ++kept;
+    }
+    Watchers.erase(kept, Watchers.end());
     for (Watcher& watcher : reached)
         watcher.Action(at);
+    reached.clear();
+    Spare = std::move(reached);
 }
 
 void Fence::WhenReached(UINT64 value, std::function<void(Sim::Ticks)> action)

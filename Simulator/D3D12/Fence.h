@@ -44,6 +44,7 @@ private:
     UINT64 Value;
     std::vector<UINT64> Pending;  // sorted; a vector, so that a frame's signal does not allocate
     std::vector<Watcher> Watchers;
+    std::vector<Watcher> Spare;  // room for the watchers a reach takes out
 };
 
 } // namespace D3D12

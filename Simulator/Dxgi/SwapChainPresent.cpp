@@ -1,6 +1,7 @@
 // Presenting: taking a present, and putting presents on the screen at vblanks. The screen settles
 // a shown buffer's pending work when somebody looks at its image.
 #include "Simulator/Com/Validation.h"
+#include "Simulator/D3D12/CommandMemory.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/Dxgi/SwapChain.h"
@@ -90,7 +91,8 @@ void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
     record.Flags = flags;
     record.Restart = (flags & DXGI_PRESENT_RESTART) != 0;
     record.SwapChainAddress = Address;
-    auto present = std::make_shared<Queued>();
+    // In command memory, as the queue's work is: a steady frame's present takes nothing from the heap.
+    auto present = std::allocate_shared<Queued>(std::pmr::polymorphic_allocator<Queued>(&D3D12::CommandMemory()));
     present->Number = Dxgi.Trace.AddPresent(record);
     present->Buffer = &buffer;
     Enqueue(buffer);

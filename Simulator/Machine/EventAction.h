@@ -1,5 +1,6 @@
 // What a machine event does: any callable of at most Size bytes, kept in place, so that scheduling
 // an event never allocates. A callable that does not fit fails to compile, naming this limit.
+// InPlaceAction<void(Args...)> is the same for a callable that takes arguments.
 #pragma once
 
 #include <cstddef>
@@ -9,14 +10,18 @@
 
 namespace Sim {
 
-class EventAction {
+template <typename Signature>
+class InPlaceAction;
+
+template <typename... Args>
+class InPlaceAction<void(Args...)> {
 public:
     static constexpr size_t Size = 48;
 
-    EventAction() = default;
+    InPlaceAction() = default;
 
-    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, EventAction>>>
-    EventAction(F&& callable)  // NOLINT: converts from any callable, as std::function does
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InPlaceAction>>>
+    InPlaceAction(F&& callable)  // NOLINT: converts from any callable, as std::function does
     {
         using T = std::decay_t<F>;
         static_assert(sizeof(T) <= Size, "an event's action must fit in EventAction::Size bytes");
@@ -26,8 +31,8 @@ public:
         Ops = &OperationsOf<T>;
     }
 
-    EventAction(EventAction&& other) noexcept { Take(other); }
-    EventAction& operator=(EventAction&& other) noexcept
+    InPlaceAction(InPlaceAction&& other) noexcept { Take(other); }
+    InPlaceAction& operator=(InPlaceAction&& other) noexcept
     {
         if (this != &other) {
             Reset();
@@ -35,23 +40,23 @@ public:
         }
         return *this;
     }
-    EventAction(const EventAction&) = delete;
-    EventAction& operator=(const EventAction&) = delete;
-    ~EventAction() { Reset(); }
+    InPlaceAction(const InPlaceAction&) = delete;
+    InPlaceAction& operator=(const InPlaceAction&) = delete;
+    ~InPlaceAction() { Reset(); }
 
     explicit operator bool() const { return Ops != nullptr; }
-    void operator()() { Ops->Invoke(Storage); }
+    void operator()(Args... args) { Ops->Invoke(Storage, std::forward<Args>(args)...); }
 
 private:
     struct Operations {
-        void (*Invoke)(void* callable);
+        void (*Invoke)(void* callable, Args... args);
         void (*MoveTo)(void* to, void* from);  // and destroys the one moved from
         void (*Destroy)(void* callable);
     };
 
     template <typename T>
     static constexpr Operations OperationsOf{
-        [](void* callable) { (*static_cast<T*>(callable))(); },
+        [](void* callable, Args... args) { (*static_cast<T*>(callable))(std::forward<Args>(args)...); },
         [](void* to, void* from) {
             new (to) T(std::move(*static_cast<T*>(from)));
             static_cast<T*>(from)->~T();
@@ -59,7 +64,7 @@ private:
         [](void* callable) { static_cast<T*>(callable)->~T(); },
     };
 
-    void Take(EventAction& other)
+    void Take(InPlaceAction& other)
     {
         if (!other.Ops)
             return;
@@ -75,5 +80,7 @@ private:
     alignas(std::max_align_t) unsigned char Storage[Size];
     const Operations* Ops = nullptr;
 };
+
+using EventAction = InPlaceAction<void()>;
 
 } // namespace Sim
