@@ -24,6 +24,10 @@ set(PLAINPANE_DEMO_SOURCES
     Demo/Interpolation.cpp
     Demo/Simulation.cpp
 )
+# What the lab's loops share, linked into the lab's programs only.
+set(PLAINPANE_LAB_SOURCES
+    Lab/PeerFrame.cpp
+)
 # Compiled once per program, with that program's constants.
 set(PLAINPANE_CONFIGURATION_SOURCE Demo/BuildConfiguration.cpp)
 # The blend must round every operation on its own: no fused multiply-add.
