@@ -11,7 +11,7 @@
 // and of the one on screen, so that they outlive a ResizeBuffers.
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/Display/Monitor.h"
 #include "Simulator/Machine/Trace.h"
 
