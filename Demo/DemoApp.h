@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class AimAhead;
+class LeadPolicy;
 struct RendererHandle;
 
 struct Vector3 {
@@ -54,7 +55,7 @@ public:
     DemoObject SteeredObject;
 
 private:
-    void ProduceFrame(double lead, bool& presentedLate, AimAhead& aim);
+    void ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim);
     void RunTicks(double deadline);
     int32_t Quit(const MSG& message);
 };

@@ -24,3 +24,10 @@ set(PLAINPANE_Plainpane100Raw_PERIOD 100.0)
 set(PLAINPANE_Plainpane100Raw_INTERPOLATION 0)
 set(PLAINPANE_Plainpane33_PERIOD "1000.0/30.0")
 set(PLAINPANE_Plainpane33_INTERPOLATION 1)
+
+# The lab: programs beside the ten, built from the same sources, that pace frames another way.
+# PlainpaneAdaptive runs the engine's loop with 2 ms ticks and a lead measured from its own frames.
+set(PLAINPANE_LAB_PROGRAMS PlainpaneAdaptive)
+set(PLAINPANE_PlainpaneAdaptive_PERIOD 2.0)
+set(PLAINPANE_PlainpaneAdaptive_INTERPOLATION 1)
+set(PLAINPANE_PlainpaneAdaptive_MEASURED_LEAD 1)

@@ -8,7 +8,9 @@ set(PLAINPANE_ENGINE_SOURCES
     Engine/Platform/Lifecycle.cpp
     Engine/Platform/MainWindow.cpp
     Engine/Platform/PumpingWait.cpp
+    Engine/Presentation/LeadPolicy.cpp
     Engine/Presentation/MainLoop.cpp
+    Engine/Presentation/MeasuredLead.cpp
     Engine/Presentation/Present.cpp
     Engine/Presentation/PresentScheduling.cpp
     Engine/Presentation/SwapChain.cpp
@@ -30,7 +32,13 @@ set(PLAINPANE_NO_CONTRACTION_SOURCES Demo/Interpolation.cpp)
 # The definitions of one program's constants.
 function(plainpane_program_constants target program)
     include(${CMAKE_SOURCE_DIR}/cmake/Programs.cmake)
+    # The ten have the fixed lead; a lab program says whether its lead is measured.
+    set(measured 0)
+    if(DEFINED PLAINPANE_${program}_MEASURED_LEAD)
+        set(measured ${PLAINPANE_${program}_MEASURED_LEAD})
+    endif()
     target_compile_definitions(${target} PRIVATE
         PLAINPANE_TICK_PERIOD_MS=${PLAINPANE_${program}_PERIOD}
-        PLAINPANE_INTERPOLATION=${PLAINPANE_${program}_INTERPOLATION})
+        PLAINPANE_INTERPOLATION=${PLAINPANE_${program}_INTERPOLATION}
+        PLAINPANE_MEASURED_LEAD=${measured})
 endfunction()

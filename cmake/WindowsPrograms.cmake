@@ -45,7 +45,7 @@ set(PLAINPANE_WERROR ON)
 plainpane_target(Program)
 target_link_libraries(Program PUBLIC ProgramPlatform)
 
-foreach(program IN LISTS PLAINPANE_PROGRAMS)
+foreach(program IN LISTS PLAINPANE_PROGRAMS PLAINPANE_LAB_PROGRAMS)
     add_executable(${program} WIN32 ${CMAKE_SOURCE_DIR}/${PLAINPANE_CONFIGURATION_SOURCE} $<TARGET_OBJECTS:Program>)
     plainpane_target(${program})
     plainpane_program_constants(${program} ${program})
@@ -58,7 +58,7 @@ configure_file(Demo/shaders.hlsl ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/shaders.hlsl 
 
 # Each program is a GUI-subsystem executable that exports NvOptimusEnablement.
 if(MINGW)
-    foreach(program IN LISTS PLAINPANE_PROGRAMS)
+    foreach(program IN LISTS PLAINPANE_PROGRAMS PLAINPANE_LAB_PROGRAMS)
         add_test(NAME ${program}.pe
                  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM=$<TARGET_FILE:${program}>
                          -P ${CMAKE_SOURCE_DIR}/Tests/Programs/CheckExecutable.cmake)

@@ -109,3 +109,13 @@ void UpdateTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics)
     presenter->RefreshPhase +=
         (static_cast<double>(t) - n * presenter->RefreshPeriod - presenter->RefreshPhase) / presenter->PhaseSamples;
 }
+
+bool LastSyncRefresh(Presenter* presenter, int32_t& index, int64_t& time)
+{
+    TimingLockGuard lock(presenter);
+    if (!HasEstimate(presenter) || presenter->LastSyncRefreshCount == 0)
+        return false;
+    index = static_cast<int32_t>(presenter->LastSyncRefreshCount - presenter->BaseSyncRefreshCount);
+    time = presenter->LastSyncTime;
+    return true;
+}
