@@ -25,8 +25,10 @@ set(PLAINPANE_Plainpane100Raw_INTERPOLATION 0)
 set(PLAINPANE_Plainpane33_PERIOD "1000.0/30.0")
 set(PLAINPANE_Plainpane33_INTERPOLATION 1)
 
-# The lab: programs beside the ten, built from the same sources, that pace frames another way.
-# PlainpaneAdaptive runs the engine's loop with 2 ms ticks and a lead measured from its own frames.
+# The lab: programs beside the ten that differ from them in their main loop (PLAINPANE_X_LOOP, a
+# file under Lab/) or their build constants, to compare other ways of pacing frames on the same
+# machine. The ten take the engine's main loop, and so does PlainpaneAdaptive, with 2 ms ticks and
+# a lead measured from its own frames (PLAINPANE_X_MEASURED_LEAD).
 set(PLAINPANE_LAB_PROGRAMS PlainpaneAdaptive)
 set(PLAINPANE_PlainpaneAdaptive_PERIOD 2.0)
 set(PLAINPANE_PlainpaneAdaptive_INTERPOLATION 1)
