@@ -8,8 +8,8 @@
 
 namespace {
 
-// The GPU is waited for in slices that end past the predicted refresh; after this many without a
-// prediction it is given up on.
+// The GPU is waited for in slices of whole milliseconds up to the predicted refresh; this many at
+// most, should the waits fail at once.
 constexpr int MaxGpuSlices = 1000;
 
 double NowTicks()

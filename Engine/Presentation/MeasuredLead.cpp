@@ -22,8 +22,9 @@ void MeasuredLead::AddFrame(double workMs, bool missed, double refreshMs)
     if (SampleCount < MinSamples)
         return;
     double target = TargetMs();
+    // A missed frame is among those the target covers.
     if (missed)
-        Applied = std::max({Applied + MissStepMs, workMs + MarginMs(), target});
+        Applied = std::max(Applied + MissStepMs, target);
     else if (Applied > target)
         Applied -= (Applied - target) * ShrinkShare(refreshMs);
     else

@@ -17,7 +17,8 @@ public:
     static constexpr double CoveredShare = 0.99;
     // Frames measured before the lead leaves its initial value.
     static constexpr int32_t MinSamples = 8;
-    // Refresh-prediction errors remembered; the margin is this many of their root mean square.
+    // Refresh-prediction errors remembered, and how many times their root mean square the margin
+    // adds.
     static constexpr int32_t ErrorWindow = 64;
     static constexpr double JitterMargins = 4.0;
     // A margin kept whatever the jitter: for what the samples have not shown yet.
@@ -44,12 +45,12 @@ public:
     // The error of one refresh prediction: the refresh's measured time minus its predicted time.
     void AddRefreshError(double errorMs);
 
+private:
     // What the samples ask for: the covered share of the frames' times, or the longest of those
     // that missed if longer, plus the margin; not yet bounded.
     double TargetMs() const;
     double MarginMs() const;
 
-private:
     struct Sample {
         double WorkMs = 0.0;
         bool Missed = false;
