@@ -90,7 +90,7 @@ double MedianFirstMotionMs(const TraceFiles& trace, const std::vector<double>& p
 }
 
 // The median time from a present call to the refresh that showed it, for presents between two
-// times: the lead, less the part of it spent before the call.
+// times: the lead, less the time spent in it before the call.
 double MedianMsUntilDisplayed(const TraceFiles& trace, double from, double to)
 {
     std::vector<double> times;
