@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class AimAhead;
+class LeadPolicy;
 struct RendererHandle;
 
 struct Vector3 {
@@ -58,7 +59,7 @@ public:
     DemoObject SteeredObject;
 
 private:
-    void ProduceFrame(double lead, bool& presentedLate, AimAhead& aim);
+    void ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim);
     void RunTicks(double deadline);
 };
 

@@ -95,3 +95,13 @@ void UpdateTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics)
     presenter->PhaseSamples += 1;
     presenter->RefreshPhase = FoldIntoMean(presenter->RefreshPhase, presenter->PhaseSamples, phase);
 }
+
+bool LastSyncRefresh(Presenter* presenter, int32_t& index, int64_t& time)
+{
+    TimingLockGuard lock(presenter);
+    if (!HasEstimate(presenter) || presenter->LastSyncRefreshCount == 0)
+        return false;
+    index = static_cast<int32_t>(presenter->LastSyncRefreshCount - presenter->BaseSyncRefreshCount);
+    time = presenter->LastSyncTime;
+    return true;
+}
