@@ -139,7 +139,7 @@ void SwapChain::Show(const Queued& present, const Display::Vblank& vblank)
     LastShownAt = vblank;
     Dxgi.Trace.Shown(present.Number, vblank.Count, vblank.Time);
     RecordShownFlow(present.Number, present.InPresent, vblank.Time);
-    if (!Waitable->Release())
+    if (Waitable && !Waitable->Release())
         Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + ": the frame-latency waitable object is at its maximum count; "
                                                           "the program never waits on it");
 }

@@ -1,6 +1,6 @@
 // Checks decoded code before it may run: the interpreter trusts every operand it is given, so
 // every slot an instruction names must exist, and no lane may ever read a value nobody wrote.
-#include "Simulator/Hlsl/Operations.h"
+#include "Simulator/Hlsl/Runtime/LaneOperations.h"
 
 namespace Hlsl {
 

@@ -1,4 +1,4 @@
-#include "Simulator/Hlsl/Diagnostics.h"
+#include "Simulator/Hlsl/Compiler/Diagnostics.h"
 
 namespace Hlsl {
 

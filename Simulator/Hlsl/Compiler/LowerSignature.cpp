@@ -1,6 +1,6 @@
 // An entry point's signature: its parameters and its result flattened into elements (struct
 // members in order), each with a semantic, numbered 0, 1, 2 ... as registers.
-#include "Simulator/Hlsl/Lower.h"
+#include "Simulator/Hlsl/Compiler/Lowerer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 // branch keeping the old value in the lanes the branch does not run. Values are lists of
 // operands, one per component, and variables are rebound on every store, so no value ever
 // changes once made.
-#include "Simulator/Hlsl/Emitter.h"
-#include "Simulator/Hlsl/Types.h"
+#include "Simulator/Hlsl/Compiler/Emitter.h"
+#include "Simulator/Hlsl/Compiler/Types.h"
 
 #include <deque>
 #include <map>
@@ -93,7 +93,7 @@ public:
     const std::vector<ResourceInfo>& ResourceTable() const { return ResourcesTable; }
 
 private:
-    // Lower.cpp: globals and drivers
+    // LowerProgram.cpp: globals and drivers
     void DeclareStructs();
     void DeclareConstantBuffers();
     void DeclareResources();
@@ -105,7 +105,7 @@ private:
     const StructType* FindStruct(std::string_view name, Location use) const;
     static bool AlwaysReturns(const Stmt& stmt);
 
-    // Signature.cpp: the entry point's inputs and outputs
+    // LowerSignature.cpp: the entry point's inputs and outputs
     void FlattenSignature(const Type& type, const std::optional<SemanticName>& semantic,
                           const std::string& path, Location where, bool output,
                           std::vector<SignatureElement>& elements);

@@ -1,5 +1,5 @@
 // Loading bytecode into a runnable program, and reflecting on bytecode without loading it.
-#include "Simulator/Hlsl/Executable.h"
+#include "Simulator/Hlsl/Runtime/Executable.h"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A decoded, checked image with what running it needs prepared once: constants splatted over
 // the lanes so that every operand is a lane array.
-#include "Simulator/Hlsl/Bytecode.h"
+#include "Simulator/Hlsl/Runtime/Bytecode.h"
 
 namespace Hlsl {
 

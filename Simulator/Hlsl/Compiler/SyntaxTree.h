@@ -1,6 +1,6 @@
 #pragma once
 // The parsed program, as written: names are views into the source text, types are still names.
-#include "Simulator/Hlsl/Diagnostics.h"
+#include "Simulator/Hlsl/Compiler/Diagnostics.h"
 
 #include <memory>
 #include <optional>

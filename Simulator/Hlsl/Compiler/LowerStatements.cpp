@@ -1,7 +1,7 @@
 // Statements. Both sides of an `if` run, each under its lane mask; a store under a mask keeps
 // the old value in the other lanes. A `return` under a mask records which lanes are done, and
 // from then on the function's later statements run only in the lanes that are not.
-#include "Simulator/Hlsl/Lower.h"
+#include "Simulator/Hlsl/Compiler/Lowerer.h"
 
 namespace Hlsl {
 

@@ -1,6 +1,6 @@
 // The globals of a file (structs, constant buffers, textures, samplers, functions), the check of
 // every function body, and the lowering of the entry point.
-#include "Simulator/Hlsl/Lower.h"
+#include "Simulator/Hlsl/Compiler/Lowerer.h"
 
 namespace Hlsl {
 

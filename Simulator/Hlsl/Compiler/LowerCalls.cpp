@@ -1,6 +1,6 @@
 // Calls: constructors, intrinsics, the texture's Sample method, and the program's own functions,
 // which are inlined at every call.
-#include "Simulator/Hlsl/Lower.h"
+#include "Simulator/Hlsl/Compiler/Lowerer.h"
 
 #include <algorithm>
 #include <array>

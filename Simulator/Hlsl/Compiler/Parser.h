@@ -1,8 +1,8 @@
 #pragma once
 // Builds the syntax tree of a whole file. A syntax error is fatal: what follows it cannot be
 // trusted. Nesting is bounded so that no input can exhaust the stack.
-#include "Simulator/Hlsl/Ast.h"
-#include "Simulator/Hlsl/Lexer.h"
+#include "Simulator/Hlsl/Compiler/Lexer.h"
+#include "Simulator/Hlsl/Compiler/SyntaxTree.h"
 
 namespace Hlsl {
 

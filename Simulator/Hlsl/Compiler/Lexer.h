@@ -1,7 +1,7 @@
 #pragma once
 // Splits source text into tokens. Comments vanish; any preprocessor directive is an error,
 // since this compiler has no preprocessor.
-#include "Simulator/Hlsl/Diagnostics.h"
+#include "Simulator/Hlsl/Compiler/Diagnostics.h"
 
 #include <string_view>
 #include <vector>

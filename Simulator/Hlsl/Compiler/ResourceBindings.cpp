@@ -1,7 +1,7 @@
 // The resources of the reflection: only those the final code reads, each at its explicit
 // register or, without one, at the lowest register of space 0 that no other resource of its kind
 // takes, in declaration order.
-#include "Simulator/Hlsl/Bindings.h"
+#include "Simulator/Hlsl/Compiler/ResourceBindings.h"
 
 #include <algorithm>
 

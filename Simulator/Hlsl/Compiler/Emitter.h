@@ -2,8 +2,8 @@
 // Builds code in single-assignment form: every instruction writes a fresh temp, so a value, once
 // made, never changes and may be shared freely. Operations on constants are folded here, with
 // the interpreter's own arithmetic.
-#include "Simulator/Hlsl/Bytecode.h"
-#include "Simulator/Hlsl/Diagnostics.h"
+#include "Simulator/Hlsl/Compiler/Diagnostics.h"
+#include "Simulator/Hlsl/Runtime/Bytecode.h"
 
 #include <map>
 

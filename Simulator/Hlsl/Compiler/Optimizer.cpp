@@ -1,4 +1,4 @@
-#include "Simulator/Hlsl/Optimize.h"
+#include "Simulator/Hlsl/Compiler/Optimizer.h"
 
 #include <map>
 

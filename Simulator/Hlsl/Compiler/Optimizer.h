@@ -2,7 +2,7 @@
 // Turns the emitter's single-assignment code into the code that ships: instructions whose
 // results no output depends on are dropped, unused constants go, and the temps are packed onto as
 // few slots as their lifetimes allow (the code is straight-line, so a lifetime is an interval).
-#include "Simulator/Hlsl/Emitter.h"
+#include "Simulator/Hlsl/Compiler/Emitter.h"
 
 namespace Hlsl {
 

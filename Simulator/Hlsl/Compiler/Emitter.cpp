@@ -1,6 +1,6 @@
-#include "Simulator/Hlsl/Emitter.h"
+#include "Simulator/Hlsl/Compiler/Emitter.h"
 
-#include "Simulator/Hlsl/Operations.h"
+#include "Simulator/Hlsl/Runtime/LaneOperations.h"
 
 namespace Hlsl {
 

@@ -1,6 +1,7 @@
-// The demo application: the one concrete Application. The host's operations (start-up, the window,
-// the main loop) are the engine's; the simulation's (ticks, input, interpolation, periods) are the
-// demo's own.
+// The application: the one concrete Application, declared by the engine, which implements the
+// host's operations (start-up, the window, the main loop). The demo implements the simulation's
+// (ticks, input, interpolation, periods). Each program links one main loop, the file that defines
+// Run.
 #pragma once
 
 #include "Engine/Platform/Application.h"

@@ -1,7 +1,7 @@
 // The byte layout of an image: a header (magic, version, body length, checksum of the body),
 // then the reflection, then the code. All numbers are little-endian 32-bit words except the stage,
 // kinds and system values, which are single bytes.
-#include "Simulator/Hlsl/Bytecode.h"
+#include "Simulator/Hlsl/Runtime/Bytecode.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 // Expressions: names, members and swizzles, operators, and the conversions between types.
-#include "Simulator/Hlsl/Lower.h"
+#include "Simulator/Hlsl/Compiler/Lowerer.h"
 
 #include <algorithm>
 
 namespace Hlsl {
 
-uint32_t ConstantComponentOffset(const ConstantMember& member, uint32_t index);  // Layout.cpp
+uint32_t ConstantComponentOffset(const ConstantMember& member, uint32_t index);  // ConstantBufferLayout.cpp
 
 namespace {
 

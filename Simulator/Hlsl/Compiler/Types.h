@@ -1,7 +1,7 @@
 #pragma once
 // The types the compiler reasons about. A value of any type is a flat list of 32-bit components:
 // a vector's in order, a matrix's row after row, a struct's fields one after another.
-#include "Simulator/Hlsl/Ast.h"
+#include "Simulator/Hlsl/Compiler/SyntaxTree.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Simulator/Hlsl/Lexer.h"
+#include "Simulator/Hlsl/Compiler/Lexer.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 // Constant-buffer packing: members fill 16-byte registers in order; a vector never straddles a
 // register boundary; a matrix starts a new register and stores each column (each row when
 // row_major) as a vector in a register of its own.
-#include "Simulator/Hlsl/Lower.h"
+#include "Simulator/Hlsl/Compiler/Lowerer.h"
 
 namespace Hlsl {
 namespace {

@@ -1,4 +1,4 @@
-#include "Simulator/Hlsl/Types.h"
+#include "Simulator/Hlsl/Compiler/Types.h"
 
 #include <array>
 

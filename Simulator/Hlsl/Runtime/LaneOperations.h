@@ -5,7 +5,7 @@
 // by zero, float-to-int conversion of NaN or of values out of range), because code comes from
 // untrusted text. Slots hold raw 32-bit values stored as floats; integer and boolean operations
 // reinterpret the bits, booleans being 0 or 1.
-#include "Simulator/Hlsl/Bytecode.h"
+#include "Simulator/Hlsl/Runtime/Bytecode.h"
 
 #include <bit>
 #include <cmath>

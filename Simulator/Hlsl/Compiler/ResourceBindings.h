@@ -1,5 +1,5 @@
 #pragma once
-#include "Simulator/Hlsl/Lower.h"
+#include "Simulator/Hlsl/Compiler/Lowerer.h"
 
 namespace Hlsl {
 

@@ -1,9 +1,9 @@
 // The compiler's pipeline: text, tokens, syntax tree, checked and lowered code, optimised code,
 // bound resources, bytecode.
-#include "Simulator/Hlsl/Bindings.h"
-#include "Simulator/Hlsl/Lower.h"
-#include "Simulator/Hlsl/Optimize.h"
-#include "Simulator/Hlsl/Parser.h"
+#include "Simulator/Hlsl/Compiler/Lowerer.h"
+#include "Simulator/Hlsl/Compiler/Optimizer.h"
+#include "Simulator/Hlsl/Compiler/Parser.h"
+#include "Simulator/Hlsl/Compiler/ResourceBindings.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "Simulator/Hlsl/Parser.h"
+#include "Simulator/Hlsl/Compiler/Parser.h"
 
-#include "Simulator/Hlsl/Types.h"
+#include "Simulator/Hlsl/Compiler/Types.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // Runs straight-line code instruction by instruction, each instruction one loop over all lanes
 // that the compiler can vectorise (never a dispatch per lane). Built with -ffp-contract=off:
 // one rounding per operation, the same on every compiler.
-#include "Simulator/Hlsl/Executable.h"
-#include "Simulator/Hlsl/Operations.h"
+#include "Simulator/Hlsl/Runtime/Executable.h"
+#include "Simulator/Hlsl/Runtime/LaneOperations.h"
 
 #include <cstring>
 
