@@ -67,11 +67,12 @@ void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double de
 // A presented frame is timed as if its last tick had been due just before its deadline, the worst
 // place the deadline can fall between ticks: first the work before the GPU could start, from that
 // tick's scheduled time (the overshoot of its wait, the tick, the recording; from the deadline
-// when no tick was waited for), then the GPU's own time, from when the frame had been recorded or
-// when the swap chain could have taken it (the refresh before the one the lead aims at), whichever
-// came later. A wait for the swap chain made before that refresh is not the frame's work: a later
-// deadline would not have made it longer. A frame the GPU had not finished before its target's
-// predicted time, or that was late before it was presented, missed.
+// when no tick was waited for; from when the loop came to the frame when that was after its
+// deadline), then the GPU's own time, from when the frame had been recorded or when the swap chain
+// could have taken it (the refresh before the one the lead aims at), whichever came later. A wait
+// for the swap chain made before that refresh is not the frame's work: a later deadline would not
+// have made it longer. A frame the GPU had not finished before its target's predicted time, or
+// that was late before it was presented, missed.
 void LeadPolicy::After(Presenter& presenter, FrameOutcome outcome)
 {
     if (!Measured)

@@ -1,6 +1,6 @@
 // PlainpaneAdaptive, the engine's loop with a measured lead, run as a user would on the machine in
-// virtual time beside Plainpane4, the quickest to react of the ten: what it drew and when its
-// presents reached the screen are read from the trace.
+// virtual time beside Plainpane4, the quickest to react of the ten, and beside PeerWaitable: what
+// it drew and when its presents reached the screen are read from the trace.
 #include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
