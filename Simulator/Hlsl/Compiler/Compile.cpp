@@ -1,9 +1,11 @@
 // The compiler's pipeline: text, tokens, syntax tree, checked and lowered code, optimised code,
 // bound resources, bytecode.
+#include "Simulator/Hlsl/Compiler/Compile.h"
 #include "Simulator/Hlsl/Compiler/Lowerer.h"
 #include "Simulator/Hlsl/Compiler/Optimizer.h"
 #include "Simulator/Hlsl/Compiler/Parser.h"
 #include "Simulator/Hlsl/Compiler/ResourceBindings.h"
+#include "Simulator/Hlsl/Runtime/BytecodeVerifier.h"
 
 #include <stdexcept>
 
@@ -51,7 +53,7 @@ std::vector<uint8_t> CompileToBytes(std::string_view source, std::string_view en
     image.Constants = std::move(code.Constants);
     image.Code = std::move(code.Code);
     std::string invalid;
-    if (!ValidateCode(image, invalid))
+    if (!VerifyCode(image, invalid))
         report.Fatal(entry.Where, "internal compiler error: " + invalid);
     return Encode(image);
 }

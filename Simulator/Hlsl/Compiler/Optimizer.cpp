@@ -1,5 +1,7 @@
 #include "Simulator/Hlsl/Compiler/Optimizer.h"
 
+#include "Simulator/Hlsl/Runtime/LaneOperations.h"
+
 #include <map>
 
 namespace Hlsl {

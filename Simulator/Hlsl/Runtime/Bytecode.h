@@ -2,7 +2,7 @@
 // The compiled form of one entry point: straight-line scalar instructions over "slots", each slot
 // holding one 32-bit value for every lane. The same structure is what the compiler builds, what
 // Encode writes as bytes and what Decode reads back after checking every field.
-#include "Simulator/Hlsl/Hlsl.h"
+#include "Simulator/Hlsl/Runtime/Reflection.h"
 
 #include <cstdint>
 #include <span>
@@ -37,9 +37,6 @@ struct Instruction {
     uint32_t Dst = 0, A = 0, B = 0, C = 0, Imm = 0;
 };
 
-// How many of A, B, C an opcode reads as operands (Select reads all three; Sample reads A and B).
-int SourceCount(Opcode op);
-
 struct Image {
     Reflection Info;
     uint32_t TempCount = 0;
@@ -62,8 +59,5 @@ std::vector<uint8_t> Encode(const Image& image);
 bool Decode(std::span<const uint8_t> bytes, Image& image, std::string& error);
 // Decodes only the reflection part (still checking the header and checksum).
 bool DecodeReflection(std::span<const uint8_t> bytes, Reflection& info, std::string& error);
-// Checks that the code only names slots that exist, reads no temp before writing it and writes
-// every output component; Decode runs it, the compiler asserts it.
-bool ValidateCode(const Image& image, std::string& error);
 
 }

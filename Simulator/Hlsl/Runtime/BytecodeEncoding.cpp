@@ -2,6 +2,7 @@
 // then the reflection, then the code. All numbers are little-endian 32-bit words except the stage,
 // kinds and system values, which are single bytes.
 #include "Simulator/Hlsl/Runtime/Bytecode.h"
+#include "Simulator/Hlsl/Runtime/BytecodeVerifier.h"
 
 #include <cstring>
 
@@ -279,7 +280,7 @@ bool Decode(std::span<const uint8_t> bytes, Image& image, std::string& error)
         return false;
     ReadReflection(r, image.Info);
     ReadCode(r, image);
-    return Finish(r, error) && ValidateCode(image, error);
+    return Finish(r, error) && VerifyCode(image, error);
 }
 
 }

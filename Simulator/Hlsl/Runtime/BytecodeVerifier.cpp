@@ -1,27 +1,16 @@
 // Checks decoded code before it may run: the interpreter trusts every operand it is given, so
 // every slot an instruction names must exist, and no lane may ever read a value nobody wrote.
+#include "Simulator/Hlsl/Runtime/BytecodeVerifier.h"
+
 #include "Simulator/Hlsl/Runtime/LaneOperations.h"
 
 namespace Hlsl {
 
-int SourceCount(Opcode op)
-{
-    switch (op) {
-#define HLSL_SOURCE_COUNT(name, sources) case Opcode::name: return sources;
-        HLSL_LANE_OPCODES(HLSL_SOURCE_COUNT)
-#undef HLSL_SOURCE_COUNT
-    case Opcode::Sample:
-        return 2;
-    default:
-        return 0;  // LoadConstant
-    }
-}
-
 namespace {
 
-class CodeChecker {
+class CodeVerifier {
 public:
-    explicit CodeChecker(const Image& image)
+    explicit CodeVerifier(const Image& image)
         : Code(image), TempWritten(image.TempCount, false),
           OutputWritten(image.Info.Outputs.size() * 4, false)
     {
@@ -122,9 +111,9 @@ private:
 
 }  // namespace
 
-bool ValidateCode(const Image& image, std::string& error)
+bool VerifyCode(const Image& image, std::string& error)
 {
-    return CodeChecker(image).Check(error);
+    return CodeVerifier(image).Check(error);
 }
 
 }

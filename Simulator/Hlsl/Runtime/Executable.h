@@ -2,6 +2,7 @@
 // A decoded, checked image with what running it needs prepared once: constants splatted over
 // the lanes so that every operand is a lane array.
 #include "Simulator/Hlsl/Runtime/Bytecode.h"
+#include "Simulator/Hlsl/Runtime/Program.h"
 
 namespace Hlsl {
 

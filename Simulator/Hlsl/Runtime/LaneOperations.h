@@ -119,3 +119,21 @@ inline float Fold(Opcode op, float a, float b, float c)
 }
 
 }
+
+namespace Hlsl {
+
+// How many of A, B, C an opcode reads as operands (Select reads all three; Sample reads A and B).
+inline int SourceCount(Opcode op)
+{
+    switch (op) {
+#define HLSL_SOURCE_COUNT(name, sources) case Opcode::name: return sources;
+        HLSL_LANE_OPCODES(HLSL_SOURCE_COUNT)
+#undef HLSL_SOURCE_COUNT
+    case Opcode::Sample:
+        return 2;
+    default:
+        return 0;  // LoadConstant
+    }
+}
+
+}
