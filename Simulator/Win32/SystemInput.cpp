@@ -1,7 +1,7 @@
 #include "Simulator/Win32/SystemInput.h"
 
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 namespace Win32 {
 

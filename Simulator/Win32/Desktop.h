@@ -1,5 +1,7 @@
-// The window manager: classes, windows, the messages it sends them directly, and which window is
-// in the foreground.
+// The desktop the windows live on: its size and display scale, the registered window classes, the
+// windows by handle, which of them is in the foreground, and sending a message straight to a
+// window's procedure. The state a window call changes; the changes themselves are in
+// WindowTransitions.h.
 #pragma once
 
 #include "Simulator/Win32/Window.h"
@@ -23,7 +25,7 @@ struct MessageEvent {
     bool ToDefault = false;
 };
 
-class WindowManager {
+class Desktop {
 public:
     static constexpr size_t MaxWindows = 1000;
     static constexpr int MaxNesting = 256;
@@ -35,7 +37,7 @@ public:
     static constexpr LONG DefaultWidth = 960;
     static constexpr LONG DefaultHeight = 768;
 
-    explicit WindowManager(double scale) : Scale(scale) {}
+    explicit Desktop(double scale) : Scale(scale) {}
 
     // Registers a class; 0 and the error code when it cannot be.
     ATOM Register(const WNDCLASSEXW& description, DWORD& error);
