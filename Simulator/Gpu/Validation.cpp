@@ -31,11 +31,13 @@ void CheckViewport(const Viewport& view) {
     Require(InRange(view.Width, 0.0f, ViewportBoundsMax - ViewportBoundsMin) &&
                 InRange(view.Height, 0.0f, ViewportBoundsMax - ViewportBoundsMin),
             "viewport size out of range");
-    Require(InRange(view.TopLeftX, ViewportBoundsMin, ViewportBoundsMax) &&
-                InRange(view.TopLeftY, ViewportBoundsMin, ViewportBoundsMax) &&
-                InRange(view.TopLeftX + view.Width, ViewportBoundsMin, ViewportBoundsMax) &&
-                InRange(view.TopLeftY + view.Height, ViewportBoundsMin, ViewportBoundsMax),
-            "viewport outside [-32768, 32767]");
+    if (!(InRange(view.TopLeftX, ViewportBoundsMin, ViewportBoundsMax) &&
+          InRange(view.TopLeftY, ViewportBoundsMin, ViewportBoundsMax) &&
+          InRange(view.TopLeftX + view.Width, ViewportBoundsMin, ViewportBoundsMax) &&
+          InRange(view.TopLeftY + view.Height, ViewportBoundsMin, ViewportBoundsMax))) {
+        Fail("viewport outside [" + std::to_string(int(ViewportBoundsMin)) + ", " +
+             std::to_string(int(ViewportBoundsMax)) + "]");
+    }
     Require(InRange(view.MinDepth, 0.0f, 1.0f) && InRange(view.MaxDepth, 0.0f, 1.0f),
             "viewport depth range outside [0, 1]");
 }

@@ -3,6 +3,7 @@
 #include "Simulator/Machine/Fatal.h"
 
 #include <cmath>
+#include <string>
 
 namespace Win32 {
 
@@ -21,10 +22,11 @@ ATOM Desktop::Register(const WNDCLASSEXW& description, DWORD& error)
         error = ERROR_CLASS_ALREADY_EXISTS;
         return 0;
     }
-    if (Classes.size() >= 0x3FFF)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "RegisterClassExW: more than 16383 window classes");
+    if (Classes.size() >= MaxClasses)
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   "RegisterClassExW: more than " + std::to_string(MaxClasses) + " window classes");
     auto windowClass = std::make_unique<WindowClass>();
-    windowClass->Atom = static_cast<ATOM>(0xC000 + Classes.size());
+    windowClass->Atom = static_cast<ATOM>(FirstClassAtom + Classes.size());
     windowClass->Name = description.lpszClassName;
     windowClass->Procedure = description.lpfnWndProc;
     windowClass->Instance = description.hInstance;
@@ -47,7 +49,7 @@ const WindowClass* Desktop::FindClass(LPCWSTR nameOrAtom) const
 Window& Desktop::Add(const Window& window)
 {
     if (Live.size() >= MaxWindows)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "CreateWindowExW: more than 1000 windows");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "CreateWindowExW: more than " + std::to_string(MaxWindows) + " windows");
     All.push_back(std::make_unique<Window>(window));
     Window& added = *All.back();
     added.Handle = reinterpret_cast<HWND>(NextHandle);
@@ -85,7 +87,7 @@ Window* Desktop::Successor(const Window& leaving) const
 LRESULT Desktop::Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (Nesting >= MaxNesting)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "window messages nested more than 256 deep (message " +
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "window messages nested more than " + std::to_string(MaxNesting) + " deep (message " +
                                                  std::to_string(message) + ")");
     if (Watcher)
         Watcher(MessageEvent{window.Handle, message, wParam, lParam, false});

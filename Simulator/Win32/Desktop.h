@@ -29,6 +29,11 @@ class Desktop {
 public:
     static constexpr size_t MaxWindows = 1000;
     static constexpr int MaxNesting = 256;
+    // Registered classes take the atoms from 0xC000 up to 0xFFFE.
+    static constexpr ATOM FirstClassAtom = 0xC000;
+    static constexpr size_t MaxClasses = 0x3FFF;
+    // The narrowest a window may be dragged at a scale of 1 (MINMAXINFO's ptMinTrackSize.x).
+    static constexpr LONG MinimumTrackWidth = 116;
     // The desktop's size at a scale of 1, and where new windows go.
     static constexpr LONG ScreenWidth = 1920;
     static constexpr LONG ScreenHeight = 1080;

@@ -8,6 +8,11 @@
 namespace Hlsl {
 namespace {
 
+// SV_Target0 to SV_Target7: the render targets a pixel shader may write.
+constexpr uint32_t RenderTargetCount = 8;
+// The most digits a semantic index may have.
+constexpr size_t MaxSemanticIndexDigits = 6;
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -48,13 +53,13 @@ void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const s
     while (digits > 0 && std::isdigit(uint8_t(name[digits - 1])))
         --digits;
     SignatureElement e{std::string(name.substr(0, digits)), 0, uint32_t(elements.size()), type.Components(), SystemValue::None};
-    if (name.size() - digits > 6)
+    if (name.size() - digits > MaxSemanticIndexDigits)
         return Report.Error(semantic.Where, "semantic index of '" + std::string(name) + "' is too large");
     for (size_t i = digits; i < name.size(); ++i)
         e.SemanticIndex = e.SemanticIndex * 10 + uint32_t(name[i] - '0');
     if (EqualsIgnoringCase(e.SemanticName, "SV_Position") && e.SemanticIndex == 0)
         e.System = SystemValue::Position;
-    else if (EqualsIgnoringCase(e.SemanticName, "SV_Target") && e.SemanticIndex < 8)
+    else if (EqualsIgnoringCase(e.SemanticName, "SV_Target") && e.SemanticIndex < RenderTargetCount)
         e.System = SystemValue::Target;
     else if (e.SemanticName.size() >= 3 && EqualsIgnoringCase(e.SemanticName.substr(0, 3), "SV_"))
         return Report.Error(semantic.Where, "system value '" + std::string(name) + "' is not supported");

@@ -1,6 +1,7 @@
 #include "Simulator/Hlsl/Compiler/Parser.h"
 
 #include "Simulator/Hlsl/Compiler/Types.h"
+#include "Simulator/Hlsl/Runtime/Bytecode.h"
 
 #include <algorithm>
 #include <array>
@@ -271,7 +272,7 @@ private:
     {
         uint32_t value = 0;
         auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > (1u << 20))
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > MaxRegister)
             Report.Fatal(token.Where, "invalid " + std::string(what) + " '" + std::string(token.Text) + "'");
         return value;
     }
