@@ -38,7 +38,7 @@ std::vector<uint8_t> CompileToBytes(std::string_view source, std::string_view en
     Lowerer lowerer(unit, stage, report);
     lowerer.CheckProgram();
     StopOnErrors(report);
-    report.MuteWarnings();  // the check has reported them all
+    report.MuteWarnings(); // the check has reported them all
     Emitter emitter(report);
     LoweredEntry entry = lowerer.LowerEntry(entryPoint, emitter);
     StopOnErrors(report);
@@ -58,7 +58,7 @@ std::vector<uint8_t> CompileToBytes(std::string_view source, std::string_view en
     return Encode(image);
 }
 
-}  // namespace
+} // namespace
 
 CompileResult Compile(std::string_view source, std::string_view fileName, std::string_view entryPoint,
                       std::string_view target)

@@ -20,11 +20,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
-}  // namespace
+} // namespace
 
-void Lowerer::FlattenSignature(const Type& type, const std::optional<SemanticName>& semantic,
-                               const std::string& path, Location where, bool output,
-                               std::vector<SignatureElement>& elements)
+void Lowerer::FlattenSignature(const Type& type, const std::optional<SemanticName>& semantic, const std::string& path,
+                               Location where, bool output, std::vector<SignatureElement>& elements)
 {
     if (type.IsError())
         return;
@@ -38,11 +37,12 @@ void Lowerer::FlattenSignature(const Type& type, const std::optional<SemanticNam
     if (semantic)
         Report.Error(semantic->Where, "a semantic on a struct is not supported; put semantics on its members");
     for (const StructField& field : type.Struct->Fields)
-        FlattenSignature(field.FieldType, field.Semantic, path + "." + std::string(field.Name), field.Where, output, elements);
+        FlattenSignature(field.FieldType, field.Semantic, path + "." + std::string(field.Name), field.Where, output,
+                         elements);
 }
 
-void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const std::string& path,
-                         Location where, bool output, std::vector<SignatureElement>& elements)
+void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const std::string& path, Location where,
+                         bool output, std::vector<SignatureElement>& elements)
 {
     if (type.Form == TypeForm::Matrix || !type.IsNumeric())
         return Report.Error(where, "'" + path + "' of type '" + ToString(type) + "' cannot be in a signature");
@@ -52,7 +52,8 @@ void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const s
     size_t digits = name.size();
     while (digits > 0 && std::isdigit(uint8_t(name[digits - 1])))
         --digits;
-    SignatureElement e{std::string(name.substr(0, digits)), 0, uint32_t(elements.size()), type.Components(), SystemValue::None};
+    SignatureElement e{std::string(name.substr(0, digits)), 0, uint32_t(elements.size()), type.Components(),
+                       SystemValue::None};
     if (name.size() - digits > MaxSemanticIndexDigits)
         return Report.Error(semantic.Where, "semantic index of '" + std::string(name) + "' is too large");
     for (size_t i = digits; i < name.size(); ++i)
@@ -76,7 +77,8 @@ void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const s
             return Report.Error(semantic.Where, "semantic '" + std::string(name) + "' is used twice");
     }
     if (elements.size() >= MaxSignatureElements)
-        return Report.Error(semantic.Where, "a signature has at most " + std::to_string(MaxSignatureElements) + " elements");
+        return Report.Error(semantic.Where,
+                            "a signature has at most " + std::to_string(MaxSignatureElements) + " elements");
     elements.push_back(e);
 }
 

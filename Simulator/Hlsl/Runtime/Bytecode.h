@@ -11,6 +11,8 @@
 
 namespace Hlsl {
 
+// Grouped by family, one family a line.
+// clang-format off
 enum class Opcode : uint32_t {
     Mov,
     FAdd, FSub, FMul, FDiv, FNeg, FMin, FMax, FAbs, FFrac, FFloor, FSqrt, FSin, FCos, FSaturate,
@@ -23,14 +25,24 @@ enum class Opcode : uint32_t {
     Sample,            // Dst..Dst+3 = Bindings[C].Sample(Bindings[Imm], u = A, v = B)
     Count
 };
+// clang-format on
 
 // An operand names a slot in one of four spaces; the space sits in the top two bits.
 enum class Space : uint32_t { Temp = 0, Constant = 1, Input = 2, Output = 3 };
 constexpr uint32_t SpaceShift = 30;
 constexpr uint32_t IndexMask = (1u << SpaceShift) - 1;
-constexpr uint32_t MakeOperand(Space space, uint32_t index) { return (uint32_t(space) << SpaceShift) | index; }
-constexpr Space SpaceOf(uint32_t operand) { return Space(operand >> SpaceShift); }
-constexpr uint32_t IndexOf(uint32_t operand) { return operand & IndexMask; }
+constexpr uint32_t MakeOperand(Space space, uint32_t index)
+{
+    return (uint32_t(space) << SpaceShift) | index;
+}
+constexpr Space SpaceOf(uint32_t operand)
+{
+    return Space(operand >> SpaceShift);
+}
+constexpr uint32_t IndexOf(uint32_t operand)
+{
+    return operand & IndexMask;
+}
 
 struct Instruction {
     Opcode Op = Opcode::Mov;
@@ -40,7 +52,7 @@ struct Instruction {
 struct Image {
     Reflection Info;
     uint32_t TempCount = 0;
-    std::vector<uint32_t> Constants;      // raw 32-bit values, splatted over the lanes on load
+    std::vector<uint32_t> Constants; // raw 32-bit values, splatted over the lanes on load
     std::vector<Instruction> Code;
 };
 

@@ -15,7 +15,7 @@ constexpr size_t HeaderBytes = 16;
 
 uint32_t Checksum(std::span<const uint8_t> bytes)
 {
-    uint32_t hash = 2166136261u;  // FNV-1a
+    uint32_t hash = 2166136261u; // FNV-1a
     for (uint8_t b : bytes) {
         hash ^= b;
         hash *= 16777619u;
@@ -236,7 +236,7 @@ bool Finish(Reader& r, std::string& error)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> Encode(const Image& image)
 {

@@ -11,8 +11,7 @@ namespace {
 class CodeVerifier {
 public:
     explicit CodeVerifier(const Image& image)
-        : Code(image), TempWritten(image.TempCount, false),
-          OutputWritten(image.Info.Outputs.size() * 4, false)
+        : Code(image), TempWritten(image.TempCount, false), OutputWritten(image.Info.Outputs.size() * 4, false)
     {
     }
 
@@ -24,8 +23,8 @@ public:
         }
         for (size_t i = 0; i < OutputWritten.size() && Error.empty(); ++i) {
             if (!OutputWritten[i])
-                Error = "output register " + std::to_string(i / 4) + " component " +
-                        std::to_string(i % 4) + " is never written";
+                Error = "output register " + std::to_string(i / 4) + " component " + std::to_string(i % 4) +
+                        " is never written";
         }
         error = Error;
         return Error.empty();
@@ -109,7 +108,7 @@ private:
     std::string Error;
 };
 
-}  // namespace
+} // namespace
 
 bool VerifyCode(const Image& image, std::string& error)
 {

@@ -8,11 +8,11 @@ namespace Hlsl {
 
 struct Executable {
     Image Code;
-    std::vector<float> SplatConstants;  // Constants[i] repeated MaxLanes times, at i * MaxLanes
+    std::vector<float> SplatConstants; // Constants[i] repeated MaxLanes times, at i * MaxLanes
 };
 
 // Runs the code over `lanes` lanes; `temps` holds Code.TempCount * MaxLanes floats.
-void Execute(const Executable& program, const Resources& resources, int lanes,
-             const float* inputs, float* outputs, float* temps);
+void Execute(const Executable& program, const Resources& resources, int lanes, const float* inputs, float* outputs,
+             float* temps);
 
 }

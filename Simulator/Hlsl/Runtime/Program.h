@@ -15,12 +15,11 @@ public:
     // reads past the end of the span give 0).
     virtual std::span<const uint8_t> ConstantBuffer(uint32_t reg, uint32_t space) const = 0;
     // texture.Sample(sampler, uv) for `lanes` lanes: u[i], v[i] in; out[c * MaxLanes + i] for c = 0..3 (r, g, b, a).
-    virtual void Sample(uint32_t textureReg, uint32_t textureSpace, uint32_t samplerReg,
-                        uint32_t samplerSpace, int lanes, const float* u, const float* v,
-                        float* out) const = 0;
+    virtual void Sample(uint32_t textureReg, uint32_t textureSpace, uint32_t samplerReg, uint32_t samplerSpace,
+                        int lanes, const float* u, const float* v, float* out) const = 0;
 };
 
-struct Executable;  // the decoded bytecode, ready to run (private)
+struct Executable; // the decoded bytecode, ready to run (private)
 
 class Program {
 public:
