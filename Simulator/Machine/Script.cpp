@@ -14,10 +14,10 @@ namespace Sim {
 namespace {
 
 // The bounds of the commands' arguments, and of a script's length.
-constexpr int64_t MaxWindowSide = 16384;       // resize: pixels
-constexpr int64_t MaxMoveDistance = 32000;     // move: pixels from the screen's origin either way
+constexpr int64_t MaxWindowSide = 16384;   // resize: pixels
+constexpr int64_t MaxMoveDistance = 32000; // move: pixels from the screen's origin either way
 constexpr int64_t MaxRefusedPresents = 1'000'000;
-constexpr double MaxStallMs = 60'000.0;        // stall and gpu-stall
+constexpr double MaxStallMs = 60'000.0; // stall and gpu-stall
 constexpr size_t MaxEvents = 100'000;
 
 struct VerbSyntax {

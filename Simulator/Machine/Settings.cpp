@@ -138,8 +138,8 @@ const std::vector<Variable>& Variables()
              s.Duration = ParseTime(t);
              return s.Duration && *s.Duration > 0;
          }},
-        {"REFRESH_HZ", "a refresh rate in hertz, " + DecimalText(MinRefreshHz) + " to " + DecimalText(MaxRefreshHz), "60",
-         [](std::string_view t, Settings& s) { return ReadNumber(t, MinRefreshHz, MaxRefreshHz, s.RefreshHz); }},
+        {"REFRESH_HZ", "a refresh rate in hertz, " + DecimalText(MinRefreshHz) + " to " + DecimalText(MaxRefreshHz),
+         "60", [](std::string_view t, Settings& s) { return ReadNumber(t, MinRefreshHz, MaxRefreshHz, s.RefreshHz); }},
         {"JITTER_US", "a standard deviation in microseconds, 0 to " + DecimalText(MaxJitterUs), "0",
          [](std::string_view t, Settings& s) { return ReadNumber(t, 0.0, MaxJitterUs, s.JitterUs); }},
         {"SEED", "an unsigned 64-bit integer", "1",
@@ -151,8 +151,8 @@ const std::vector<Variable>& Variables()
         {"ADAPTERS", "a comma-separated list of hardware, hardware-nofences, hardware-fl11_1, software", "hardware",
          [](std::string_view t, Settings& s) { return ReadAdapters(t, s); }},
         {"DPI_SCALE",
-         "a scale of the window frame's sizes, from " + DecimalText(MinDpiScale) + " to " + DecimalText(MaxDpiScale), "1",
-         [](std::string_view t, Settings& s) { return ReadNumber(t, MinDpiScale, MaxDpiScale, s.DpiScale); }},
+         "a scale of the window frame's sizes, from " + DecimalText(MinDpiScale) + " to " + DecimalText(MaxDpiScale),
+         "1", [](std::string_view t, Settings& s) { return ReadNumber(t, MinDpiScale, MaxDpiScale, s.DpiScale); }},
         {"GPU_MS", "GPU milliseconds of one executed command list, 0 to " + DecimalText(MaxGpuMs), "1",
          [](std::string_view t, Settings& s) { return ReadNumber(t, 0.0, MaxGpuMs, s.GpuMs); }},
         {"CALL_US", "virtual microseconds of one platform call, more than 0 and at most " + DecimalText(MaxCallUs), "1",
@@ -259,7 +259,8 @@ std::optional<Settings> ParseSettings(const Environment& environment, std::strin
         std::string scriptError;
         bool ok = match->Read ? match->Read(value, settings) : ParseScript(value, settings.Script, scriptError);
         if (!ok) {
-            error = name + "=" + Quoted(value) + ": " + (scriptError.empty() ? "accepted: " + match->Accepted : scriptError);
+            error = name + "=" + Quoted(value) + ": " +
+                    (scriptError.empty() ? "accepted: " + match->Accepted : scriptError);
             return std::nullopt;
         }
     }

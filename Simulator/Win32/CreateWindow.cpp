@@ -48,7 +48,8 @@ MINMAXINFO DefaultMinMax(const Win32::System& system, const Win32::Window& windo
     MINMAXINFO info{};
     info.ptMaxSize = POINT{screen.right + borders.Left + borders.Right, screen.bottom + borders.Top + borders.Bottom};
     info.ptMaxPosition = POINT{-borders.Left, -borders.Top};
-    info.ptMinTrackSize = POINT{Scaled(Desktop::MinimumTrackWidth, system.Windows.DisplayScale()), borders.Top + borders.Bottom};
+    info.ptMinTrackSize = POINT{Scaled(Desktop::MinimumTrackWidth, system.Windows.DisplayScale()),
+                                borders.Top + borders.Bottom};
     info.ptMaxTrackSize = info.ptMaxSize;
     return info;
 }

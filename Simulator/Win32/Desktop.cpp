@@ -49,7 +49,8 @@ const WindowClass* Desktop::FindClass(LPCWSTR nameOrAtom) const
 Window& Desktop::Add(const Window& window)
 {
     if (Live.size() >= MaxWindows)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "CreateWindowExW: more than " + std::to_string(MaxWindows) + " windows");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   "CreateWindowExW: more than " + std::to_string(MaxWindows) + " windows");
     All.push_back(std::make_unique<Window>(window));
     Window& added = *All.back();
     added.Handle = reinterpret_cast<HWND>(NextHandle);
@@ -87,8 +88,8 @@ Window* Desktop::Successor(const Window& leaving) const
 LRESULT Desktop::Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (Nesting >= MaxNesting)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "window messages nested more than " + std::to_string(MaxNesting) + " deep (message " +
-                                                 std::to_string(message) + ")");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "window messages nested more than " + std::to_string(MaxNesting) +
+                                                     " deep (message " + std::to_string(message) + ")");
     if (Watcher)
         Watcher(MessageEvent{window.Handle, message, wParam, lParam, false});
     ++Nesting;

@@ -9,7 +9,8 @@ namespace Win32 {
 HANDLE HandleTable::Add(std::shared_ptr<KernelObject> object)
 {
     if (Objects.size() >= Capacity)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "the program holds more than " + std::to_string(Capacity) + " open handles");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   "the program holds more than " + std::to_string(Capacity) + " open handles");
     uintptr_t value = NextValue;
     NextValue += 4;
     Objects.emplace(value, std::move(object));
