@@ -51,7 +51,6 @@ std::string Hex(uint64_t value)
 const char* const PresentsCsvHeader =
     "Application,ProcessID,SwapChainAddress,Runtime,SyncInterval,PresentFlags,AllowsTearing,PresentMode,Dropped,"
     "TimeInSeconds,MsBetweenPresents,MsBetweenDisplayChange,MsInPresentAPI,MsUntilRenderComplete,MsUntilDisplayed\n";
-const char* const RefreshesCsvHeader = "Refresh,TimeInSeconds,Present,New,ItemX,ItemY\n";
 
 void PresentRows::Append(const PresentRecord& present, std::string& text)
 {
@@ -72,11 +71,21 @@ void PresentRows::Append(const PresentRecord& present, std::string& text)
             Milliseconds(untilDisplayed) + "\n";
 }
 
-void AppendRefreshRow(const RefreshRecord& refresh, std::string& text)
+std::string RefreshRows::Header() const
+{
+    std::string text = "Refresh,TimeInSeconds,Present,New";
+    for (const std::string& column : ProbeColumns)
+        text += "," + column;
+    return text + "\n";
+}
+
+void RefreshRows::Append(const RefreshRecord& refresh, std::string& text) const
 {
     text += std::to_string(refresh.Count) + "," + Seconds(refresh.Time - BootCount) + "," +
-            std::to_string(refresh.Present) + "," + (refresh.New ? "1," : "0,");
-    text += refresh.Item ? Float(refresh.Item->X) + "," + Float(refresh.Item->Y) + "\n" : ",\n";
+            std::to_string(refresh.Present) + "," + (refresh.New ? "1" : "0");
+    for (size_t i = 0; i < ProbeColumns.size(); ++i)
+        text += refresh.Probe ? "," + Float(refresh.Probe->Values[i]) : ",";
+    text += "\n";
 }
 
 std::string PresentsCsv(const Trace& trace, const std::string& application)
@@ -90,9 +99,10 @@ std::string PresentsCsv(const Trace& trace, const std::string& application)
 
 std::string RefreshesCsv(const Trace& trace)
 {
-    std::string text = RefreshesCsvHeader;
+    RefreshRows rows(trace.ProbeColumns());
+    std::string text = rows.Header();
     for (const RefreshRecord& refresh : trace.Refreshes())
-        AppendRefreshRow(refresh, text);
+        rows.Append(refresh, text);
     return text;
 }
 

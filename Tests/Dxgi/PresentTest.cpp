@@ -138,6 +138,31 @@ TEST_F(SwapChainTest, APresentWithoutDoNotWaitBlocksUntilThereIsRoom)
     EXPECT_GT(blocked.ReturnTime, blocked.CallTime);
 }
 
+// Without the waitable object the platform's latency of 3 applies: three presents queue at once,
+// and a fourth blocking one returns when the first of them reaches the screen.
+TEST_F(SwapChainTest, WithoutTheWaitableObjectThreePresentsQueueAndAFourthBlocks)
+{
+    Start(Virtual(), false);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Present(0), S_OK);
+    EXPECT_FALSE(PresentNumber(1).ShownAt) << "the three went into the queue without waiting";
+    EXPECT_EQ(Present(DXGI_PRESENT_DO_NOT_WAIT), DXGI_ERROR_WAS_STILL_DRAWING);
+    ASSERT_EQ(Present(0), S_OK);
+    ASSERT_TRUE(PresentNumber(1).ShownAt);
+    EXPECT_EQ(PresentNumber(4).ReturnTime, PresentNumber(1).ShownTime);
+    EXPECT_FALSE(PresentNumber(2).ShownAt);
+}
+
+TEST_F(SwapChainTest, WithoutTheWaitableObjectTheLatencyCallsAreRefused)
+{
+    Start(Virtual(), false);
+    EXPECT_EQ(Chain->SetMaximumFrameLatency(1), DXGI_ERROR_INVALID_CALL);
+    EXPECT_EQ(Chain->GetFrameLatencyWaitableObject(), nullptr);
+    ASSERT_EQ(Present(0), S_OK);
+    RunFor(FromMilliseconds(40));
+    EXPECT_TRUE(PresentNumber(1).ShownAt) << "a shown present releases no waitable object";
+}
+
 TEST_F(SwapChainTest, RefusePresentsRefusesTheNextPresents)
 {
     Sim::Settings settings = Virtual();
@@ -162,13 +187,13 @@ TEST_F(SwapChainTest, TheFramesItemTravelsWithItsPresent)
     ID3D12Resource* buffer = nullptr;
     ASSERT_EQ(Chain->GetBuffer(0, IID_PPV_ARGS(&buffer)), S_OK);
     auto& resource = dynamic_cast<D3D12::Resource&>(*buffer);
-    resource.FrameItem = Sim::FrameItem{0.25f, -0.5f};
+    resource.FrameItem = D3D12::FrameItem{0.25f, -0.5f};
     ASSERT_EQ(Present(), S_OK);
     EXPECT_FALSE(resource.FrameItem) << "taken when the present's GPU work was done";
     RunToNextRefresh();
-    ASSERT_TRUE(Trace().Refreshes().back().Item);
-    EXPECT_EQ(Trace().Refreshes().back().Item->X, 0.25f);
-    EXPECT_EQ(Trace().Refreshes().back().Item->Y, -0.5f);
+    ASSERT_TRUE(Trace().Refreshes().back().Probe);
+    EXPECT_EQ(Trace().Refreshes().back().Probe->Values[0], 0.25f);
+    EXPECT_EQ(Trace().Refreshes().back().Probe->Values[1], -0.5f);
     EXPECT_EQ(Session->Display().Screen.Image().Pixels, resource.Bytes.data());
     EXPECT_EQ(Session->Display().Screen.Image().Width, 512u);
 }

@@ -3,8 +3,16 @@
 #include "Simulator/Hlsl/Runtime/Reflection.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace Hlsl {
+// The one error the library throws: a caller's request outside what the interpreter runs. The
+// compiler throws nothing; what it refuses is in CompileResult::Messages.
+class Error : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 constexpr int MaxLanes = 64;
 
 // What a running shader reads besides its inputs; supplied by the caller for one draw.
@@ -28,7 +36,7 @@ public:
     // Runs the entry point for `lanes` (1..MaxLanes) invocations at once, structure of arrays:
     // inputs[(reg * 4 + component) * MaxLanes + lane] for every input register of the signature,
     // outputs likewise for every output register. Components a signature element does not have are
-    // ignored on input and written as 0 on output. Lanes outside 1..MaxLanes are a loud error.
+    // ignored on input and written as 0 on output. Lanes outside 1..MaxLanes throw Error.
     void Run(const Resources& resources, int lanes, const float* inputs, float* outputs) const;
     ~Program();
 

@@ -4,12 +4,12 @@
 // placed footprint in a buffer, at Direct3D 12's alignments.
 #include "Simulator/D3D12/CommandList.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/Footprints.h"
-#include "Simulator/D3D12/GpuWork.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
+#include "Simulator/D3D12/Work/GpuWork.h"
 
 namespace D3D12 {
 

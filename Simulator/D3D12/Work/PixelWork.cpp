@@ -1,7 +1,7 @@
-#include "Simulator/D3D12/PixelWork.h"
+#include "Simulator/D3D12/Work/PixelWork.h"
 
-#include "Simulator/D3D12/GpuWork.h"
 #include "Simulator/D3D12/Resource.h"
+#include "Simulator/D3D12/Work/GpuWork.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Simulator/D3D12/Results.h"
+#include "Simulator/Com/Results.h"
 
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"

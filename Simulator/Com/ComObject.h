@@ -2,7 +2,7 @@
 // base interfaces up to IUnknown are listed in `Chain`, so that QueryInterface answers for each.
 #pragma once
 
-#include "Simulator/D3D12/Object.h"
+#include "Simulator/Com/Object.h"
 #include "Simulator/Machine/Machine.h"
 
 #include <unknwn.h>

@@ -1,4 +1,4 @@
-#include "Simulator/D3D12/Validation.h"
+#include "Simulator/Com/Validation.h"
 
 #include "Simulator/Machine/Fatal.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Simulator/D3D12/GraphicsState.h"
-#include "Simulator/D3D12/PixelWork.h"
+#include "Simulator/D3D12/Work/PixelWork.h"
 #include "Simulator/Gpu/Gpu.h"
 #include "Simulator/Hlsl/Hlsl.h"
 

@@ -1,6 +1,6 @@
-#include "Simulator/D3D12/Object.h"
+#include "Simulator/Com/Object.h"
 
-#include "Simulator/D3D12/Validation.h"
+#include "Simulator/Com/Validation.h"
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 

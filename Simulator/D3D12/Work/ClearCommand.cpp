@@ -5,11 +5,11 @@
 
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
-#include "Simulator/D3D12/GpuWork.h"
-#include "Simulator/D3D12/PixelWork.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/D3D12/Work/GpuWork.h"
+#include "Simulator/D3D12/Work/PixelWork.h"
 
 #include <algorithm>
 

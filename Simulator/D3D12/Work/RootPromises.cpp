@@ -1,11 +1,11 @@
-#include "Simulator/D3D12/RootPromises.h"
+#include "Simulator/D3D12/Work/RootPromises.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/RootSignature.h"
-#include "Simulator/D3D12/Validation.h"
 
 #include <algorithm>
 #include <span>

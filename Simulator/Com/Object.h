@@ -7,7 +7,7 @@
 // layer's registry until the machine is taken down.
 #pragma once
 
-#include "Simulator/D3D12/Results.h"
+#include "Simulator/Com/Results.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "Simulator/D3D12/DrawWork.h"
+#include "Simulator/D3D12/Work/DrawWork.h"
 
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/Resource.h"
-#include "Simulator/D3D12/StageResources.h"
+#include "Simulator/D3D12/Work/StageResources.h"
 #include "Simulator/Gpu/Validation.h"
 
 namespace D3D12 {

@@ -5,17 +5,17 @@
 // the first draw into a back buffer since it was last presented, gives the frame its item.
 #include "Simulator/D3D12/CommandList.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
-#include "Simulator/D3D12/DrawWork.h"
-#include "Simulator/D3D12/GpuWork.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
-#include "Simulator/D3D12/RootPromises.h"
 #include "Simulator/D3D12/RootSignature.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
+#include "Simulator/D3D12/Work/DrawWork.h"
+#include "Simulator/D3D12/Work/GpuWork.h"
+#include "Simulator/D3D12/Work/RootPromises.h"
 
 #include <cstring>
 
@@ -136,7 +136,7 @@ void DrawCommand::NoteItem()
         if (argument.Set != RootArgument::Kind::ConstantBuffer)
             continue;
         std::span<const uint8_t> bytes = argument.Buffer->Contents().subspan(argument.Offset);
-        Sim::FrameItem item;
+        FrameItem item;
         if (bytes.size() >= 2 * sizeof(float)) {
             std::memcpy(&item.X, bytes.data(), sizeof(float));
             std::memcpy(&item.Y, bytes.data() + sizeof(float), sizeof(float));
