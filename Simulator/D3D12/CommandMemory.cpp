@@ -62,7 +62,7 @@ private:
 
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-    std::array<FreeBlock*, MaxPooledBytes / Granule + 1> Free{};  // by size in granules
+    std::array<FreeBlock*, MaxPooledBytes / Granule + 1> Free{}; // by size in granules
 };
 
 } // namespace

@@ -7,8 +7,8 @@
 
 #include <d3d12.h>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace D3D12 {
@@ -42,9 +42,9 @@ private:
     void BlockUntil(UINT64 value);
 
     UINT64 Value;
-    std::vector<UINT64> Pending;  // sorted; a vector, so that a frame's signal does not allocate
+    std::vector<UINT64> Pending; // sorted; a vector, so that a frame's signal does not allocate
     std::vector<Watcher> Watchers;
-    std::vector<Watcher> Spare;  // room for the watchers a reach takes out
+    std::vector<Watcher> Spare; // room for the watchers a reach takes out
 };
 
 } // namespace D3D12

@@ -28,7 +28,7 @@ public:
 
 private:
     std::vector<FailPoint> Points;
-    std::map<std::string, uint32_t, std::less<>> Declared;  // each call with the times it was made
+    std::map<std::string, uint32_t, std::less<>> Declared; // each call with the times it was made
 };
 
 } // namespace Sim

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 namespace Win32 {
 

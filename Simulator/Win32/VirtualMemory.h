@@ -24,7 +24,7 @@ public:
 
 private:
     struct Block {
-        void* Allocation;  // what calloc gave, up to a granule before the block
+        void* Allocation; // what calloc gave, up to a granule before the block
         size_t Bytes;
     };
     std::map<void*, Block> Blocks;
