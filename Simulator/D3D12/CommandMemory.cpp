@@ -53,7 +53,7 @@ private:
     void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override
     {
         if (!PooledSize(bytes, alignment)) {
-            ::operator delete(block, bytes, std::align_val_t(alignment));
+            ::operator delete(block, std::align_val_t(alignment));
             return;
         }
         FreeBlock*& free = Free[Granules(bytes)];
