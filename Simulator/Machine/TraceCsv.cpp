@@ -2,48 +2,65 @@
 // same bytes every time.
 #include "Simulator/Machine/Trace.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
+#include <initializer_list>
 
 namespace Sim {
 
 namespace {
 
+// Each number goes straight onto the row: a traced run writes one at every present and refresh,
+// and a string for every number made them a third of the machine's work in a frame.
+template <typename Integer>
+void AppendInteger(std::string& text, Integer value)
+{
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 // A tick count in seconds (6 decimals) or milliseconds (3 decimals): microsecond precision.
-std::string Fixed(Ticks ticks, int64_t microsecondsPerUnit, int decimals)
+void AppendFixed(std::string& text, Ticks ticks, int64_t microsecondsPerUnit, int decimals)
 {
     Ticks half = ticks < 0 ? -TicksPerMicrosecond / 2 : TicksPerMicrosecond / 2;
     int64_t micros = (ticks + half) / TicksPerMicrosecond;
     uint64_t magnitude = micros < 0 ? uint64_t(-micros) : uint64_t(micros);
     uint64_t unit = uint64_t(microsecondsPerUnit);
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%" PRIu64 ".%0*" PRIu64, micros < 0 ? "-" : "", magnitude / unit, decimals,
-                  magnitude % unit);
-    return text;
+    if (micros < 0)
+        text += '-';
+    AppendInteger(text, magnitude / unit);
+    text += '.';
+    char fraction[24];
+    char* end = std::to_chars(fraction, fraction + sizeof fraction, magnitude % unit).ptr;
+    text.append(static_cast<size_t>(decimals - (end - fraction)), '0');
+    text.append(fraction, end);
 }
 
-std::string Seconds(Ticks ticks)
+void AppendSeconds(std::string& text, Ticks ticks)
 {
-    return Fixed(ticks, 1'000'000, 6);
+    AppendFixed(text, ticks, 1'000'000, 6);
 }
 
-std::string Milliseconds(Ticks ticks)
+void AppendMilliseconds(std::string& text, Ticks ticks)
 {
-    return Fixed(ticks, 1'000, 3);
+    AppendFixed(text, ticks, 1'000, 3);
 }
 
-std::string Float(float value)
+// As printf's %.9g: every float reads back the same.
+void AppendFloat(std::string& text, float value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
+    char digits[32];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                      std::chars_format::general, 9).ptr);
 }
 
-std::string Hex(uint64_t value)
+// 0x and sixteen upper-case digits.
+void AppendHex(std::string& text, uint64_t value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%016" PRIX64, value);
-    return text;
+    char digits[16];
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        digits[i] = "0123456789ABCDEF"[value & 0xF];
+    text += "0x";
+    text.append(digits, sizeof digits);
 }
 
 } // namespace
@@ -64,19 +81,42 @@ void PresentRows::Append(const PresentRecord& present, std::string& text)
         history.LastShown = present.ShownTime;
     Ticks untilRendered = present.GpuDone ? *present.GpuDone - present.CallTime : 0;
     Ticks untilDisplayed = shown ? present.ShownTime - present.CallTime : 0;
-    text += Application + "," + std::to_string(Trace::ProcessId) + "," + Hex(present.SwapChainAddress) + ",DXGI," +
-            std::to_string(present.SyncInterval) + "," + std::to_string(present.Flags) +
-            ",0,Hardware: Independent Flip," + (shown ? "0," : "1,") + Seconds(present.CallTime - BootCount) + "," +
-            Milliseconds(sinceLastCall) + "," + Milliseconds(sinceLastShown) + "," +
-            Milliseconds(present.ReturnTime - present.CallTime) + "," + Milliseconds(untilRendered) + "," +
-            Milliseconds(untilDisplayed) + "\n";
+    text += Application;
+    text += ',';
+    AppendInteger(text, Trace::ProcessId);
+    text += ',';
+    AppendHex(text, present.SwapChainAddress);
+    text += ",DXGI,";
+    AppendInteger(text, present.SyncInterval);
+    text += ',';
+    AppendInteger(text, present.Flags);
+    text += ",0,Hardware: Independent Flip,";
+    text += shown ? "0," : "1,";
+    AppendSeconds(text, present.CallTime - BootCount);
+    for (Ticks span : {sinceLastCall, sinceLastShown, present.ReturnTime - present.CallTime, untilRendered,
+                       untilDisplayed}) {
+        text += ',';
+        AppendMilliseconds(text, span);
+    }
+    text += '\n';
 }
 
 void AppendRefreshRow(const RefreshRecord& refresh, std::string& text)
 {
-    text += std::to_string(refresh.Count) + "," + Seconds(refresh.Time - BootCount) + "," +
-            std::to_string(refresh.Present) + "," + (refresh.New ? "1," : "0,");
-    text += refresh.Item ? Float(refresh.Item->X) + "," + Float(refresh.Item->Y) + "\n" : ",\n";
+    AppendInteger(text, refresh.Count);
+    text += ',';
+    AppendSeconds(text, refresh.Time - BootCount);
+    text += ',';
+    AppendInteger(text, refresh.Present);
+    text += refresh.New ? ",1," : ",0,";
+    if (refresh.Item) {
+        AppendFloat(text, refresh.Item->X);
+        text += ',';
+        AppendFloat(text, refresh.Item->Y);
+    } else {
+        text += ',';
+    }
+    text += '\n';
 }
 
 std::string PresentsCsv(const Trace& trace, const std::string& application)
