@@ -2,8 +2,8 @@
 //
 // Every operation here rounds to single precision on its own: this file is compiled without
 // floating-point contraction, so that no product is fused into an addition.
-#include "Demo/DemoApp.h"
 #include "Demo/Interpolation.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Engine/Memory/Allocate.h"
 #include "Engine/Renderer/RenderItem.h"
 #include "Engine/Renderer/Renderer.h"

@@ -1,6 +1,6 @@
 // The demo's simulation: one object steered with the arrow keys, advancing in fixed ticks.
 #include "Demo/BuildConfiguration.h"
-#include "Demo/DemoApp.h"
+#include "Engine/Platform/DemoApp.h"
 
 #include <windows.h>
 

@@ -24,3 +24,8 @@ set(PLAINPANE_Plainpane100Raw_PERIOD 100.0)
 set(PLAINPANE_Plainpane100Raw_INTERPOLATION 0)
 set(PLAINPANE_Plainpane33_PERIOD "1000.0/30.0")
 set(PLAINPANE_Plainpane33_INTERPOLATION 1)
+
+# The lab: programs beside the ten that differ from them in their main loop (PLAINPANE_X_LOOP, a
+# file under Lab/) and build constants, to compare other ways of pacing frames on the same
+# machine. The ten take the engine's main loop.
+set(PLAINPANE_LAB_PROGRAMS)

@@ -8,7 +8,6 @@ set(PLAINPANE_ENGINE_SOURCES
     Engine/Platform/Lifecycle.cpp
     Engine/Platform/MainWindow.cpp
     Engine/Platform/PumpingWait.cpp
-    Engine/Presentation/MainLoop.cpp
     Engine/Presentation/Present.cpp
     Engine/Presentation/PresentScheduling.cpp
     Engine/Presentation/SwapChain.cpp
@@ -18,6 +17,9 @@ set(PLAINPANE_ENGINE_SOURCES
     Engine/Renderer/Renderer.cpp
     Engine/Renderer/StaticResources.cpp
 )
+# The main loop is chosen per program: each program links exactly one file that defines Run, the
+# ten this one (cmake/Programs.cmake names the loop of every other).
+set(PLAINPANE_MAIN_LOOP_SOURCE Engine/Presentation/MainLoop.cpp)
 set(PLAINPANE_DEMO_SOURCES
     Demo/Interpolation.cpp
     Demo/Simulation.cpp
@@ -30,7 +32,29 @@ set(PLAINPANE_NO_CONTRACTION_SOURCES Demo/Interpolation.cpp)
 # The definitions of one program's constants.
 function(plainpane_program_constants target program)
     include(${CMAKE_SOURCE_DIR}/cmake/Programs.cmake)
+    # The ten have the frame-latency waitable object; a lab program says whether it has.
+    set(waitable 1)
+    if(DEFINED PLAINPANE_${program}_FRAME_LATENCY_WAITABLE)
+        set(waitable ${PLAINPANE_${program}_FRAME_LATENCY_WAITABLE})
+    endif()
     target_compile_definitions(${target} PRIVATE
         PLAINPANE_TICK_PERIOD_MS=${PLAINPANE_${program}_PERIOD}
-        PLAINPANE_INTERPOLATION=${PLAINPANE_${program}_INTERPOLATION})
+        PLAINPANE_INTERPOLATION=${PLAINPANE_${program}_INTERPOLATION}
+        PLAINPANE_FRAME_LATENCY_WAITABLE=${waitable})
+endfunction()
+
+# The main loop file of one program, relative to the source folder, in `out`.
+function(plainpane_program_loop program out)
+    include(${CMAKE_SOURCE_DIR}/cmake/Programs.cmake)
+    if(DEFINED PLAINPANE_${program}_LOOP)
+        set(${out} ${PLAINPANE_${program}_LOOP} PARENT_SCOPE)
+    else()
+        set(${out} ${PLAINPANE_MAIN_LOOP_SOURCE} PARENT_SCOPE)
+    endif()
+endfunction()
+
+# The name of the object library that compiles a main loop file once for every program linking it.
+function(plainpane_loop_library source out)
+    get_filename_component(name ${source} NAME_WE)
+    set(${out} MainLoopObjects${name} PARENT_SCOPE)
 endfunction()

@@ -16,7 +16,7 @@ endif()
 add_test(NAME conformance.wine COMMAND ConformanceTables)
 set_tests_properties(conformance.wine PROPERTIES LABELS conformance TIMEOUT 300)
 
-# ---- The ten programs ---------------------------------------------------------------------------
+# ---- The ten programs and the lab's -------------------------------------------------------------
 
 include(cmake/Sources.cmake)
 include(cmake/Programs.cmake)
@@ -45,8 +45,23 @@ set(PLAINPANE_WERROR ON)
 plainpane_target(Program)
 target_link_libraries(Program PUBLIC ProgramPlatform)
 
-foreach(program IN LISTS PLAINPANE_PROGRAMS)
-    add_executable(${program} WIN32 ${CMAKE_SOURCE_DIR}/${PLAINPANE_CONFIGURATION_SOURCE} $<TARGET_OBJECTS:Program>)
+# Each main loop compiled once, for every program that links it.
+set(AllPrograms ${PLAINPANE_PROGRAMS} ${PLAINPANE_LAB_PROGRAMS})
+foreach(program IN LISTS AllPrograms)
+    plainpane_program_loop(${program} loop)
+    plainpane_loop_library(${loop} library)
+    if(NOT TARGET ${library})
+        add_library(${library} OBJECT ${CMAKE_SOURCE_DIR}/${loop})
+        plainpane_target(${library})
+        target_link_libraries(${library} PUBLIC ProgramPlatform)
+    endif()
+endforeach()
+
+foreach(program IN LISTS AllPrograms)
+    plainpane_program_loop(${program} loop)
+    plainpane_loop_library(${loop} library)
+    add_executable(${program} WIN32 ${CMAKE_SOURCE_DIR}/${PLAINPANE_CONFIGURATION_SOURCE} $<TARGET_OBJECTS:Program>
+                   $<TARGET_OBJECTS:${library}>)
     plainpane_target(${program})
     plainpane_program_constants(${program} ${program})
     target_link_libraries(${program} PRIVATE ProgramPlatform)
@@ -58,7 +73,7 @@ configure_file(Demo/shaders.hlsl ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/shaders.hlsl 
 
 # Each program is a GUI-subsystem executable that exports NvOptimusEnablement.
 if(MINGW)
-    foreach(program IN LISTS PLAINPANE_PROGRAMS)
+    foreach(program IN LISTS AllPrograms)
         add_test(NAME ${program}.pe
                  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM=$<TARGET_FILE:${program}>
                          -P ${CMAKE_SOURCE_DIR}/Tests/Programs/CheckExecutable.cmake)

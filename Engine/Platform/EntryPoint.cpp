@@ -1,7 +1,7 @@
 // The GUI entry point: builds the application on its stack, starts it, runs its main loop and
 // returns the exit code.
 #include "Engine/Platform/Application.h"
-#include "Demo/DemoApp.h"
+#include "Engine/Platform/DemoApp.h"
 
 #include <windows.h>
 

@@ -1,8 +1,9 @@
-// The application's start-up and teardown, and the demo application's share of them.
+// The application's start-up and teardown, and the demo application's share of them: its start-up
+// steps before the window, and the end of its main loop on WM_QUIT (whichever loop the program links).
 #include "Engine/Memory/Allocator.h"
 #include "Engine/Platform/Application.h"
 #include "Engine/Platform/Clock.h"
-#include "Demo/DemoApp.h"
+#include "Engine/Platform/DemoApp.h"
 
 #include <windows.h>
 
@@ -53,4 +54,14 @@ bool DemoApp::Initialize(const LaunchParams& params, int32_t*)
 int64_t DemoApp::GetMemorySize(int32_t*)
 {
     return MemorySize;
+}
+
+int32_t DemoApp::Quit(const MSG& message)
+{
+    QuitRequested = 1;
+    if (!SetEvent(QuitEvent))
+        GetLastError();  // read and otherwise ignored
+    if (Window)
+        DestroyWindow(Window);
+    return static_cast<int32_t>(message.wParam);
 }

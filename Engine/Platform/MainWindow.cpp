@@ -1,9 +1,9 @@
 // The program's one window: its class, its creation with a 512 x 512 client area, and the handling
 // of the three messages the program cares about (creation, destruction, a change of position or
 // size). Everything visible in it is drawn by the renderer through the swap chain.
-#include "Demo/DemoApp.h"
 #include "Engine/Memory/Allocate.h"
 #include "Engine/Platform/Clock.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Renderer/Renderer.h"
 

@@ -4,8 +4,8 @@
 // simulation where the deadline lies between its last two ticks, records the frame and hands it to
 // present scheduling.
 #include "Demo/BuildConfiguration.h"
-#include "Demo/DemoApp.h"
 #include "Engine/Platform/Clock.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/AimAhead.h"
 #include "Engine/Presentation/FrameTarget.h"
@@ -118,14 +118,4 @@ void DemoApp::RunTicks(double deadline)
     double previous = t - period;
     double alpha = (deadline - previous) / (t - previous);
     Interpolate(InterpolationEnabled ? static_cast<float>(alpha) : 1.0f);
-}
-
-int32_t DemoApp::Quit(const MSG& message)
-{
-    QuitRequested = 1;
-    if (!SetEvent(QuitEvent))
-        GetLastError();  // read and otherwise ignored
-    if (Window)
-        DestroyWindow(Window);
-    return static_cast<int32_t>(message.wParam);
 }

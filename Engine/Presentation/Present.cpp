@@ -29,6 +29,9 @@ bool RebuildTiming(Presenter* presenter)
         if (n == MaxDisjointReports)
             return false;
         ResetTiming(presenter);
+        // The last presented refresh was numbered before the reset: it is forgotten, so that the
+        // next frame aims at the refresh after the one under way, as a first frame does.
+        GlobalRenderer->LastPresentedRefresh = -1;
         statistics = DXGI_FRAME_STATISTICS{};
         result = presenter->SwapChain->GetFrameStatistics(&statistics);
     }
@@ -40,7 +43,8 @@ bool RebuildTiming(Presenter* presenter)
             return true;
     }
     for (int round = 0; round < MaxRebuildingPresents; ++round) {
-        if (!TakeLatencyWait(presenter, NoTimeLimit))
+        // Without the waitable object the present itself waits for room.
+        if (FrameLatencyWaitable && !TakeLatencyWait(presenter, NoTimeLimit))
             return false;
         // Presents the back buffer that is current now: it holds no new frame.
         if (!Present(presenter, false))
@@ -64,11 +68,13 @@ bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds)
 
 bool Present(Presenter* presenter, bool restart)
 {
-    UINT flags = DXGI_PRESENT_DO_NOT_WAIT | (restart ? DXGI_PRESENT_RESTART : 0);
+    UINT flags = (FrameLatencyWaitable ? DXGI_PRESENT_DO_NOT_WAIT : 0) | (restart ? DXGI_PRESENT_RESTART : 0);
     if (FAILED(presenter->SwapChain->Present(1, flags)))
         return false;
     presenter->BackBufferIndex = presenter->BackBufferIndex + 1 < BackBufferCount ? presenter->BackBufferIndex + 1 : 0;
-    if (restart)
+    if (!FrameLatencyWaitable)
+        presenter->PendingWaits = 0;  // nothing to wait on
+    else if (restart)
         presenter->PendingWaits = 1;
     else
         presenter->PendingWaits += 1;

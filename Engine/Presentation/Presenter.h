@@ -5,6 +5,8 @@
 // the display's refresh timing. Used on the main thread only.
 #pragma once
 
+#include "Engine/Presentation/FrameLatency.h"
+
 #include <d3d12.h>
 #include <dxgi1_6.h>
 #include <windows.h>
@@ -61,8 +63,9 @@ void ResizeSwapChain(Presenter* presenter);
 // less often, up to once a second. Does nothing while the last resize succeeded.
 void RetryFailedResize(Presenter* presenter);
 
-// Presents the current back buffer without blocking in the swap chain, keeps the bookkeeping in step
-// and feeds the timing model; rebuilds the model when the statistics report a discontinuity.
+// Presents the current back buffer, keeps the bookkeeping in step and feeds the timing model;
+// rebuilds the model when the statistics report a discontinuity. The present never blocks in a swap
+// chain with the frame-latency waitable object; in one without, it waits there for room.
 bool Present(Presenter* presenter, bool restart);
 // Waits on the frame-latency object, dispatching messages, for at most `milliseconds`. A signal
 // taken is one fewer owed, and leaves a wait made for the next present until a present uses it: a

@@ -16,6 +16,11 @@ bool Made(HRESULT result, Interface* const& object)
     return SUCCEEDED(result) && object;
 }
 
+UINT SwapChainFlags()
+{
+    return FrameLatencyWaitable ? DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT : 0;
+}
+
 DXGI_SWAP_CHAIN_DESC1 SwapChainDescription()
 {
     DXGI_SWAP_CHAIN_DESC1 description{};
@@ -30,7 +35,7 @@ DXGI_SWAP_CHAIN_DESC1 SwapChainDescription()
     description.Scaling = DXGI_SCALING_STRETCH;
     description.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
     description.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
-    description.Flags = DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT;
+    description.Flags = SwapChainFlags();
     return description;
 }
 
@@ -66,6 +71,16 @@ bool CreateWindowSwapChain(Presenter* presenter, HWND window)
     result = swapChain1->QueryInterface(IID_PPV_ARGS(&presenter->SwapChain));
     swapChain1->Release();
     return Made(result, presenter->SwapChain);
+}
+
+// A maximum frame latency of 1 and the frame-latency object, which owes one wait from the start.
+bool TakeWaitableObject(Presenter* presenter)
+{
+    if (FAILED(presenter->SwapChain->SetMaximumFrameLatency(1)))
+        return false;
+    presenter->PendingWaits = 1;
+    presenter->FrameLatencyWaitable = presenter->SwapChain->GetFrameLatencyWaitableObject();
+    return presenter->FrameLatencyWaitable != nullptr;
 }
 
 // Takes every wait on the frame-latency object that is owed.
@@ -112,8 +127,7 @@ bool ResizeOnce(Presenter* presenter)
             buffer = nullptr;
         }
     }
-    if (FAILED(presenter->SwapChain->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN,
-                                                   DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT)))
+    if (FAILED(presenter->SwapChain->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN, SwapChainFlags())))
         return false;
     DXGI_SWAP_CHAIN_DESC current{};
     if (FAILED(presenter->SwapChain->GetDesc(&current)))
@@ -181,11 +195,7 @@ bool CreateSwapChain(Presenter* presenter, HWND window)
         GetLastError();  // read and otherwise ignored: the size stays 0
     }
     presenter->BackBufferIndex = static_cast<int8_t>(presenter->SwapChain->GetCurrentBackBufferIndex());
-    if (FAILED(presenter->SwapChain->SetMaximumFrameLatency(1)))
-        return false;
-    presenter->PendingWaits = 1;
-    presenter->FrameLatencyWaitable = presenter->SwapChain->GetFrameLatencyWaitableObject();
-    if (!presenter->FrameLatencyWaitable)
+    if (FrameLatencyWaitable && !TakeWaitableObject(presenter))
         return false;
     if (!Made(renderer->Device->CreateFence(0, D3D12_FENCE_FLAG_NONE, IID_PPV_ARGS(&presenter->Fence)),
               presenter->Fence))

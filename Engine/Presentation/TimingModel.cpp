@@ -1,7 +1,6 @@
 #include "Engine/Presentation/TimingModel.h"
 
 #include "Engine/Platform/Clock.h"
-#include "Engine/Renderer/Renderer.h"
 
 #include <dwmapi.h>
 
@@ -74,11 +73,8 @@ void ResetTiming(Presenter* presenter)
             presenter->RefreshPeriod = static_cast<double>(timing.qpcRefreshPeriod);
         }
     }
-    // A reset renumbers the refreshes: the last presented refresh, numbered before it, is forgotten,
-    // so that the next frame aims at the refresh after the one under way, as a first frame does.
+    // A reset renumbers the refreshes; the count tells whoever holds a refresh index that it is stale.
     ++presenter->TimingResets;
-    if (GlobalRenderer)
-        GlobalRenderer->LastPresentedRefresh = -1;
 }
 
 void UpdateTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics)

@@ -14,7 +14,8 @@ double PredictRefreshTime(Presenter* presenter, int32_t n);
 // The index of the refresh under way at `now`, or -1 while the model has no estimate.
 int32_t RefreshUnderWay(Presenter* presenter, int64_t now);
 
-// Forgets every sample and seeds the period from the compositor.
+// Forgets every sample, seeds the period from the compositor and counts the reset in TimingResets:
+// refresh indices taken before it mean nothing now, and whoever holds one forgets it.
 void ResetTiming(Presenter* presenter);
 
 // Folds one statistics record into the model.

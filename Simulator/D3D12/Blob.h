@@ -2,7 +2,7 @@
 // shader compiler (bytecode, or messages as a NUL-terminated string).
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 
 #include <d3dcommon.h>
 

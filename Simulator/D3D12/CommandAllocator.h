@@ -4,7 +4,7 @@
 // executed again before it is reset and recorded anew.
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 
 #include <d3d12.h>
 

@@ -1,10 +1,10 @@
 #include "Simulator/D3D12/CommandList.h"
-#include "Simulator/D3D12/Results.h"
 
+#include "Simulator/Com/Results.h"
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
 
 namespace D3D12 {
 

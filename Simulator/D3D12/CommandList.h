@@ -3,8 +3,8 @@
 // bind state change what the list's later draws use; the calls that do GPU work record commands.
 #pragma once
 
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/D3D12/Command.h"
-#include "Simulator/D3D12/ComObject.h"
 #include "Simulator/D3D12/GraphicsState.h"
 
 #include <d3d12.h>

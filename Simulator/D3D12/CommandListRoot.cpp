@@ -2,11 +2,11 @@
 // root arguments. Arguments are checked against the bound root signature when they are recorded.
 #include "Simulator/D3D12/CommandList.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/RootSignature.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
 
 namespace D3D12 {
 

@@ -2,11 +2,11 @@
 // rectangle and the pipeline for the draws that follow.
 #include "Simulator/D3D12/CommandList.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
 
 namespace D3D12 {
 

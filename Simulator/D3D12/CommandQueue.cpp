@@ -1,12 +1,12 @@
 #include "Simulator/D3D12/CommandQueue.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"
 #include "Simulator/D3D12/Fence.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
 
 #include <algorithm>
 

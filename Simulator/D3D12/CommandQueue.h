@@ -5,8 +5,8 @@
 // whenever the machine gets to run the events that carry them.
 #pragma once
 
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/D3D12/Command.h"
-#include "Simulator/D3D12/ComObject.h"
 #include "Simulator/D3D12/ResourceStates.h"
 
 #include <d3d12.h>

@@ -3,8 +3,8 @@
 // (FILE(LINE,COL): error: MESSAGE, FILE as the program spelled it). Without a readable file there
 // is neither blob and the platform's error for it: a missing file, a directory or a device in its
 // place, or a source larger than the compiler reads (of which it reads one byte more than it takes).
+#include "Simulator/Com/Results.h"
 #include "Simulator/D3D12/Blob.h"
-#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/System.h"
 #include "Simulator/Hlsl/Hlsl.h"
 

@@ -1,8 +1,8 @@
 // D3D12CreateDevice: the device of an adapter, at least of a feature level. Without an output it
 // only says whether such a device can be made (S_FALSE). An adapter has one device: while the
 // program holds it, asking again gives the same one.
+#include "Simulator/Com/Results.h"
 #include "Simulator/D3D12/Device.h"
-#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/System.h"
 
 #include <d3d12.h>

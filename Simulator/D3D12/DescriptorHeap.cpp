@@ -1,8 +1,8 @@
 #include "Simulator/D3D12/DescriptorHeap.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
 
 namespace D3D12 {
 

@@ -3,7 +3,7 @@
 // also have GPU addresses.
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/D3D12/DescriptorAddresses.h"
 
 #include <d3d12.h>

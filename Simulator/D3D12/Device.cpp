@@ -1,5 +1,6 @@
 #include "Simulator/D3D12/Device.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"
 #include "Simulator/D3D12/CommandQueue.h"
@@ -7,7 +8,6 @@
 #include "Simulator/D3D12/Fence.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
 
 namespace D3D12 {
 

@@ -2,8 +2,8 @@
 // resources, root signatures and pipelines, and writes views.
 #pragma once
 
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/D3D12/Adapter.h"
-#include "Simulator/D3D12/ComObject.h"
 
 #include <d3d12.h>
 

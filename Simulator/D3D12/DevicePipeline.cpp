@@ -1,14 +1,14 @@
 // The device calls that make root signatures and graphics pipelines. A pipeline whose parts do not
 // fit together fails with E_INVALIDARG, and the simulator says why on standard error, as a debug
 // layer would.
+#include "Simulator/Com/Results.h"
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/Device.h"
-#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/PipelineDescription.h"
 #include "Simulator/D3D12/PipelineLinkage.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/RootSignature.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
 
 namespace D3D12 {
 

@@ -1,7 +1,7 @@
 // The device calls for resources: committed buffers and textures, their copyable footprints, and
 // shader-resource views of textures.
+#include "Simulator/Com/Results.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
-#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/Device.h"
 #include "Simulator/D3D12/Footprints.h"
 #include "Simulator/D3D12/Resource.h"

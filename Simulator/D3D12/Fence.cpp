@@ -1,5 +1,5 @@
 #include "Simulator/D3D12/Fence.h"
-#include "Simulator/D3D12/Results.h"
+#include "Simulator/Com/Results.h"
 
 #include "Simulator/D3D12/System.h"
 

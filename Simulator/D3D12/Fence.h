@@ -2,7 +2,7 @@
 // other queues wait for.
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/Machine/Time.h"
 
 #include <d3d12.h>

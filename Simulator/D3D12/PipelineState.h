@@ -3,7 +3,7 @@
 // between the stages, culling and clipping).
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/Gpu/Gpu.h"
 #include "Simulator/Hlsl/Hlsl.h"
 

@@ -4,8 +4,8 @@
 // have a GPU virtual address.
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
-#include "Simulator/D3D12/PixelWork.h"
+#include "Simulator/Com/ComObject.h"
+#include "Simulator/D3D12/Work/PixelWork.h"
 #include "Simulator/D3D12/ZeroedAllocator.h"
 #include "Simulator/Gpu/Gpu.h"
 #include "Simulator/Machine/Trace.h"

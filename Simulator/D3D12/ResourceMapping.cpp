@@ -2,8 +2,8 @@
 // one lasts, each execution checks the guard behind the buffer for writes past its end.
 #include "Simulator/D3D12/Resource.h"
 
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/System.h"
-#include "Simulator/D3D12/Validation.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "Simulator/D3D12/ResourceStates.h"
 
-#include "Simulator/D3D12/Object.h"
+#include "Simulator/Com/Object.h"
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/Resource.h"
-#include "Simulator/D3D12/Validation.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // command lists bind their root arguments by.
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/D3D12/RootLayout.h"
 
 #include <d3d12.h>

@@ -1,7 +1,7 @@
 // D3D12SerializeVersionedRootSignature: a version 1.1 description becomes a blob that carries its
 // layout. A description Direct3D 12 rejects gives E_INVALIDARG, no blob, and an error blob saying why.
+#include "Simulator/Com/Results.h"
 #include "Simulator/D3D12/Blob.h"
-#include "Simulator/D3D12/Results.h"
 #include "Simulator/D3D12/RootLayout.h"
 #include "Simulator/D3D12/System.h"
 

@@ -4,10 +4,10 @@
 // program's events through the handle table).
 #pragma once
 
+#include "Simulator/Com/Object.h"
 #include "Simulator/D3D12/Adapter.h"
 #include "Simulator/D3D12/DescriptorAddresses.h"
 #include "Simulator/D3D12/GpuAddresses.h"
-#include "Simulator/D3D12/Object.h"
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 #include "Simulator/Win32/System.h"

@@ -2,8 +2,8 @@
 // describes and passes to D3D12CreateDevice.
 #pragma once
 
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/D3D12/Adapter.h"
-#include "Simulator/D3D12/ComObject.h"
 
 #include <dxgi1_6.h>
 

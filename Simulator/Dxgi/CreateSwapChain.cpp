@@ -25,8 +25,8 @@ void CheckDescription(const DXGI_SWAP_CHAIN_DESC1& desc)
     Require(desc.Scaling == DXGI_SCALING_STRETCH, "scaling " + std::to_string(desc.Scaling));
     Require(desc.SwapEffect == DXGI_SWAP_EFFECT_FLIP_DISCARD, "swap effect " + std::to_string(desc.SwapEffect));
     Require(desc.AlphaMode == DXGI_ALPHA_MODE_UNSPECIFIED, "alpha mode " + std::to_string(desc.AlphaMode));
-    Require(desc.Flags == DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT,
-            "flags " + std::to_string(desc.Flags) + " (only the frame-latency waitable object)");
+    Require(desc.Flags == DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT || desc.Flags == 0,
+            "flags " + std::to_string(desc.Flags) + " (only the frame-latency waitable object, or none)");
 }
 
 void CheckFullscreenDescription(const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* desc)

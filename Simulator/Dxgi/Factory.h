@@ -2,7 +2,7 @@
 // for windows (CreateSwapChain.cpp).
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 
 #include <dxgi1_6.h>
 

@@ -12,6 +12,11 @@ namespace {
 // The semaphore's own limit, as a kernel semaphore's count is a LONG.
 constexpr int64_t WaitableMaximum = std::numeric_limits<LONG>::max();
 
+bool MadeWaitable(const DXGI_SWAP_CHAIN_DESC1& desc)
+{
+    return (desc.Flags & DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT) != 0;
+}
+
 } // namespace
 
 SwapChain::SwapChain(std::string name, System& dxgi, D3D12::CommandQueue& queue, HWND window,
@@ -22,7 +27,8 @@ SwapChain::SwapChain(std::string name, System& dxgi, D3D12::CommandQueue& queue,
       Dxgi(dxgi),
       Queue(queue),
       Desc(desc),
-      Waitable(std::make_shared<Win32::Semaphore>(MaxLatency, WaitableMaximum))
+      MaxLatency(MadeWaitable(desc) ? 1 : DefaultFrameLatency),
+      Waitable(MadeWaitable(desc) ? std::make_shared<Win32::Semaphore>(MaxLatency, WaitableMaximum) : nullptr)
 {
     MakeBuffers(desc.Width, desc.Height);
     dxgi.Add(*this);
@@ -74,7 +80,8 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetFrameStatistics(DXGI_FRAME_STATISTICS* p
 }
 
 // Raising the latency lets the program queue more presents at once: the waitable object gets the
-// difference. Lowering it would take signals back, which the simulator does not model.
+// difference. Lowering it would take signals back, which the simulator does not model. Only a swap
+// chain with the waitable object takes the call, as on the platform.
 HRESULT STDMETHODCALLTYPE SwapChain::SetMaximumFrameLatency(UINT MaxLatency)
 {
     constexpr const char* Call = "IDXGISwapChain2::SetMaximumFrameLatency";
@@ -83,6 +90,9 @@ HRESULT STDMETHODCALLTYPE SwapChain::SetMaximumFrameLatency(UINT MaxLatency)
     if (MaxLatency < 1 || MaxLatency > MaxFrameLatency)
         return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
                               "a maximum frame latency of " + std::to_string(MaxLatency) + " (1 to 16)");
+    if (!Waitable)
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "no-waitable-object",
+                              Name() + " was made without the frame-latency waitable object");
     if (MaxLatency < this->MaxLatency)
         Sim::Unsupported(Call, "lowering the maximum frame latency");
     Waitable->Release(MaxLatency - this->MaxLatency);
@@ -90,12 +100,18 @@ HRESULT STDMETHODCALLTYPE SwapChain::SetMaximumFrameLatency(UINT MaxLatency)
     return S_OK;
 }
 
-// Every call gives the program a handle of its own to the one semaphore.
+// Every call gives the program a handle of its own to the one semaphore; a swap chain made without
+// it gives none, as the platform does.
 HANDLE STDMETHODCALLTYPE SwapChain::GetFrameLatencyWaitableObject()
 {
     constexpr const char* Call = "IDXGISwapChain2::GetFrameLatencyWaitableObject";
     System& dxgi = Enter(Call);
     CheckAlive(Call);
+    if (!Waitable) {
+        D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "no-waitable-object",
+                       Name() + " was made without the frame-latency waitable object");
+        return nullptr;
+    }
     if (dxgi.Machine.Fails("GetFrameLatencyWaitableObject"))
         return nullptr;
     return dxgi.Win32.Handles.Add(Waitable);

@@ -1,16 +1,17 @@
-// A flip-model swap chain for a window: two buffers, a queue of presents and a frame-latency
-// waitable object.
+// A flip-model swap chain for a window: two buffers, a queue of presents and, when it is made with
+// the flag, a frame-latency waitable object.
 //
 // A present reaches the screen at the first vblank after the GPU has finished everything
 // submitted to the swap chain's queue before it, one present per vblank, and stays at least until
 // the next one. The waitable object is a semaphore that starts at the maximum frame latency and is
 // released once for every present that reaches the screen. A present would block while the
-// presents queued and not yet shown number at least the maximum frame latency; a restarting
-// present discards those first, and they release nothing. The swap chain holds the buffers of its
-// queued presents and of the one on screen, so that they outlive a ResizeBuffers.
+// presents queued and not yet shown number at least the maximum frame latency (1 at first with
+// the waitable object, the platform's 3 without, and then fixed); a restarting present discards
+// those first, and they release nothing. The swap chain holds the buffers of its queued presents
+// and of the one on screen, so that they outlive a ResizeBuffers.
 #pragma once
 
-#include "Simulator/D3D12/ComObject.h"
+#include "Simulator/Com/ComObject.h"
 #include "Simulator/Display/Monitor.h"
 #include "Simulator/Machine/Trace.h"
 
@@ -40,6 +41,8 @@ public:
     static constexpr const char* Kind = "IDXGISwapChain";
     static constexpr UINT BufferCount = 2;
     static constexpr UINT MaxFrameLatency = 16;
+    // The maximum frame latency of a swap chain made without the waitable object.
+    static constexpr UINT DefaultFrameLatency = 3;
 
     // `desc` has its size resolved. The swap chain adds itself to `dxgi`.
     SwapChain(std::string name, System& dxgi, D3D12::CommandQueue& queue, HWND window,
@@ -100,8 +103,8 @@ private:
     DXGI_SWAP_CHAIN_DESC1 Desc;
     std::array<D3D12::Resource*, BufferCount> Buffers{};
     UINT Current = 0;
-    UINT MaxLatency = 1;
-    std::shared_ptr<Win32::Semaphore> Waitable;
+    UINT MaxLatency;
+    std::shared_ptr<Win32::Semaphore> Waitable;  // null for a swap chain made without the flag
     std::deque<std::shared_ptr<Queued>> Pending;
     std::optional<Shown> OnScreen;
     UINT PresentsShown = 0;

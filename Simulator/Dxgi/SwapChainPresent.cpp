@@ -1,8 +1,8 @@
 // Presenting: taking a present, and putting presents on the screen at vblanks. The screen settles
 // a shown buffer's pending work when somebody looks at its image.
+#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Resource.h"
-#include "Simulator/D3D12/Validation.h"
 #include "Simulator/Dxgi/SwapChain.h"
 #include "Simulator/Dxgi/System.h"
 #include "Simulator/Win32/KernelObject.h"
@@ -138,7 +138,7 @@ void SwapChain::Show(const Queued& present, const Display::Vblank& vblank)
     LastShownAt = vblank;
     Dxgi.Trace.Shown(present.Number, vblank.Count, vblank.Time);
     RecordShownFlow(present.Number, present.InPresent, vblank.Time);
-    if (!Waitable->Release())
+    if (Waitable && !Waitable->Release())
         Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + ": the frame-latency waitable object is at its maximum count; "
                                                           "the program never waits on it");
 }

@@ -3,7 +3,7 @@
 // and its presents wait for its queue) and the display (whose vblanks it listens to).
 #pragma once
 
-#include "Simulator/D3D12/Object.h"
+#include "Simulator/Com/Object.h"
 #include "Simulator/D3D12/System.h"
 #include "Simulator/Display/System.h"
 #include "Simulator/Machine/Machine.h"

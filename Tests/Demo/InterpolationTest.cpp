@@ -1,6 +1,6 @@
 // The blend of a previous and a current position, and the render item Interpolate makes of it.
-#include "Demo/DemoApp.h"
 #include "Demo/Interpolation.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Engine/Renderer/RenderItem.h"
 #include "Engine/Renderer/Renderer.h"
 

@@ -1,6 +1,6 @@
 // The steered object: the keys it reads before every tick and how a tick moves it.
 #include "Demo/BuildConfiguration.h"
-#include "Demo/DemoApp.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Simulator/Win32/SystemInput.h"
 #include "Tests/Engine/MachineFixture.h"
 

@@ -138,6 +138,31 @@ TEST_F(SwapChainTest, APresentWithoutDoNotWaitBlocksUntilThereIsRoom)
     EXPECT_GT(blocked.ReturnTime, blocked.CallTime);
 }
 
+// Without the waitable object the platform's latency of 3 applies: three presents queue at once,
+// and a fourth blocking one returns when the first of them reaches the screen.
+TEST_F(SwapChainTest, WithoutTheWaitableObjectThreePresentsQueueAndAFourthBlocks)
+{
+    Start(Virtual(), false);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Present(0), S_OK);
+    EXPECT_FALSE(PresentNumber(1).ShownAt) << "the three went into the queue without waiting";
+    EXPECT_EQ(Present(DXGI_PRESENT_DO_NOT_WAIT), DXGI_ERROR_WAS_STILL_DRAWING);
+    ASSERT_EQ(Present(0), S_OK);
+    ASSERT_TRUE(PresentNumber(1).ShownAt);
+    EXPECT_EQ(PresentNumber(4).ReturnTime, PresentNumber(1).ShownTime);
+    EXPECT_FALSE(PresentNumber(2).ShownAt);
+}
+
+TEST_F(SwapChainTest, WithoutTheWaitableObjectTheLatencyCallsAreRefused)
+{
+    Start(Virtual(), false);
+    EXPECT_EQ(Chain->SetMaximumFrameLatency(1), DXGI_ERROR_INVALID_CALL);
+    EXPECT_EQ(Chain->GetFrameLatencyWaitableObject(), nullptr);
+    ASSERT_EQ(Present(0), S_OK);
+    RunFor(FromMilliseconds(40));
+    EXPECT_TRUE(PresentNumber(1).ShownAt) << "a shown present releases no waitable object";
+}
+
 TEST_F(SwapChainTest, RefusePresentsRefusesTheNextPresents)
 {
     Sim::Settings settings = Virtual();

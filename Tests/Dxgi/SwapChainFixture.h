@@ -36,7 +36,8 @@ class SwapChainTest : public MachineTest {
 protected:
     static constexpr UINT Restart = DXGI_PRESENT_DO_NOT_WAIT | DXGI_PRESENT_RESTART;
 
-    void Start(const Sim::Settings& settings = Virtual())
+    // `waitable` false: the swap chain is made without the waitable object, at the default latency.
+    void Start(const Sim::Settings& settings = Virtual(), bool waitable = true)
     {
         Boot(settings);
         Window = MakeWindow(512, 512);
@@ -44,11 +45,15 @@ protected:
         Device = MakeDevice();
         Queue = MakeQueue(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
         DXGI_SWAP_CHAIN_DESC1 desc = ProgramSwapChainDescription();
+        if (!waitable)
+            desc.Flags = 0;
         DXGI_SWAP_CHAIN_FULLSCREEN_DESC fullscreen = ProgramFullscreenDescription();
         IDXGISwapChain1* first = nullptr;
         ASSERT_EQ(Factory->CreateSwapChainForHwnd(Queue, Window, &desc, &fullscreen, nullptr, &first), S_OK);
         ASSERT_EQ(first->QueryInterface(IID_PPV_ARGS(&Chain)), S_OK);
         first->Release();
+        if (!waitable)
+            return;
         ASSERT_EQ(Chain->SetMaximumFrameLatency(1), S_OK);
         Waitable = Chain->GetFrameLatencyWaitableObject();
         ASSERT_NE(Waitable, nullptr);

@@ -1,9 +1,9 @@
 // The frame the program records, item by item, drawn by the simulator's GPU and read back from the
 // screen: the clear, one quad per item at its position, the items' constant slots, and no more
 // items than the constant buffer has slots for.
-#include "Demo/DemoApp.h"
 #include "Engine/Memory/Allocate.h"
 #include "Engine/Platform/Application.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Renderer/RenderItem.h"

@@ -1,7 +1,7 @@
 // The program's window: its size before it is shown, at any display scale, and what its window
 // procedure passes on to the system's default handling. Renderer creation is made to fail, so the
 // program stops right after showing its window, which stays for the test to look at.
-#include "Demo/DemoApp.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Simulator/Win32/Window.h"
 #include "Simulator/Win32/WindowManager.h"
 #include "Tests/Engine/MachineFixture.h"

@@ -4,7 +4,7 @@
 // Renderer that GlobalRenderer points to. Frames are recorded empty, so they need no pipeline.
 #pragma once
 
-#include "Demo/DemoApp.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Renderer/Renderer.h"
 #include "Tests/Engine/MachineFixture.h"

@@ -2,7 +2,7 @@
 // structural fault must be refused with a reason, never crash.
 #include "Tests/Hlsl/HlslTestSupport.h"
 
-#include "Simulator/Hlsl/Bytecode.h"
+#include "Simulator/Hlsl/Runtime/Bytecode.h"
 
 #include <random>
 

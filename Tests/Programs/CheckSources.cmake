@@ -1,4 +1,4 @@
-# Fails unless the build in COMPILE_COMMANDS compiles every .cpp file under Engine/ and Demo/ of
+# Fails unless the build in COMPILE_COMMANDS compiles every .cpp file under Engine/, Demo/ and Lab/ of
 # SOURCE_DIR, and no other file of those folders: both builds take the program from the same files.
 file(READ ${COMPILE_COMMANDS} commands)
 string(REGEX MATCHALL "\"file\": \"[^\"]*\"" entries "${commands}")
@@ -6,13 +6,14 @@ set(compiled)
 foreach(entry IN LISTS entries)
     string(REGEX REPLACE "\"file\": \"([^\"]*)\"" "\\1" path "${entry}")
     file(RELATIVE_PATH relative ${SOURCE_DIR} ${path})
-    if(relative MATCHES "^(Engine|Demo)/")
+    if(relative MATCHES "^(Engine|Demo|Lab)/")
         list(APPEND compiled ${relative})
     endif()
 endforeach()
 list(REMOVE_DUPLICATES compiled)
 list(SORT compiled)
-file(GLOB_RECURSE present RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/Engine/*.cpp ${SOURCE_DIR}/Demo/*.cpp)
+file(GLOB_RECURSE present RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/Engine/*.cpp ${SOURCE_DIR}/Demo/*.cpp
+     ${SOURCE_DIR}/Lab/*.cpp)
 list(SORT present)
 if(NOT compiled STREQUAL present)
     message(FATAL_ERROR "compiled: ${compiled}\nin the tree: ${present}")

@@ -1,0 +1,61 @@
+#include "Simulator/D3D12/Work/GpuWork.h"
+
+#include "Simulator/Com/Validation.h"
+#include "Simulator/D3D12/CommandQueue.h"
+#include "Simulator/D3D12/Resource.h"
+#include "Simulator/Machine/Fatal.h"
+
+#include <stdexcept>
+
+namespace D3D12 {
+
+namespace {
+
+std::string Executed(const char* call, const CommandQueue& queue)
+{
+    return std::string(call) + ", executed on " + queue.Name() + ",";
+}
+
+} // namespace
+
+void Reached(const char* call, const ExecutionContext& context, const Object& object)
+{
+    if (object.Released())
+        Violation(Rule::ExecuteReleasedObject,
+                  Executed(call, context.Queue) + " uses " + object.Name() + ", which the program released");
+}
+
+bool Reached(const char* call, const ExecutionContext& context, const Resource& resource)
+{
+    Reached(call, context, static_cast<const Object&>(resource));
+    return !resource.Bytes.empty();
+}
+
+// A present taken after the submission waits for this very work, so only the earlier ones count;
+// a restart that discarded a later one can only hide an earlier one, never invent it.
+bool WritableTarget(const char* call, const ExecutionContext& context, const Resource& target,
+                    uint64_t presentsAtSubmission)
+{
+    if (!Reached(call, context, target))
+        return false;
+    uint64_t later = target.Presentations.Taken() - presentsAtSubmission;
+    if (target.Presentations > later)
+        Violation(Rule::DrawDisplayedBuffer, Executed(call, context.Queue) + " draws into " + target.Name() +
+                                                 ", which a present made before the list was submitted still "
+                                                 "shows or queues for the screen");
+    return true;
+}
+
+void RunOnGpu(const char* call, const CommandQueue& queue, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const Gpu::Error& error) {
+        Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops the simulated GPU: " + error.what());
+    } catch (const std::out_of_range& error) {
+        Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops the shader interpreter: " +
+                                              error.what());
+    }
+}
+
+} // namespace D3D12

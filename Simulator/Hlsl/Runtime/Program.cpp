@@ -1,0 +1,59 @@
+// Loading bytecode into a runnable program, and reflecting on bytecode without loading it.
+#include "Simulator/Hlsl/Runtime/Executable.h"
+
+#include <bit>
+#include <stdexcept>
+
+namespace Hlsl {
+
+uint32_t Reflection::ConstantBufferBytes(uint32_t reg, uint32_t space) const
+{
+    for (const ResourceBinding& b : Bindings) {
+        if (b.Kind == ResourceKind::ConstantBuffer && b.Register == reg && b.Space == space)
+            return b.Bytes;
+    }
+    return 0;
+}
+
+bool Reflect(std::span<const uint8_t> bytecode, Reflection& out, std::string& error)
+{
+    return DecodeReflection(bytecode, out, error);
+}
+
+Program::Program(std::unique_ptr<Executable> executable) : Loaded(std::move(executable)) {}
+
+Program::~Program() = default;
+
+std::unique_ptr<Program> Program::Load(std::span<const uint8_t> bytecode, std::string& error)
+{
+    auto executable = std::make_unique<Executable>();
+    if (!Decode(bytecode, executable->Code, error))
+        return nullptr;
+    const std::vector<uint32_t>& constants = executable->Code.Constants;
+    executable->SplatConstants.resize(constants.size() * MaxLanes);
+    for (size_t i = 0; i < constants.size(); ++i) {
+        for (int lane = 0; lane < MaxLanes; ++lane)
+            executable->SplatConstants[i * MaxLanes + lane] = std::bit_cast<float>(constants[i]);
+    }
+    return std::unique_ptr<Program>(new Program(std::move(executable)));
+}
+
+const Reflection& Program::GetReflection() const
+{
+    return Loaded->Code.Info;
+}
+
+void Program::Run(const Resources& resources, int lanes, const float* inputs, float* outputs) const
+{
+    if (lanes < 1 || lanes > MaxLanes)
+        throw std::out_of_range("Hlsl::Program::Run: lanes must be 1.." + std::to_string(MaxLanes) +
+                                ", not " + std::to_string(lanes));
+    // One scratch area per thread, grown to the largest program it has run.
+    thread_local std::vector<float> temps;
+    size_t needed = size_t(Loaded->Code.TempCount) * MaxLanes;
+    if (temps.size() < needed)
+        temps.resize(needed);
+    Execute(*Loaded, resources, lanes, inputs, outputs, temps.data());
+}
+
+}
