@@ -82,7 +82,8 @@ void Machine::Enter(const char* call)
     if (RunningEvents)
         SimulatorFault(std::string(call) + " was called from inside a machine event");
     TakeReportedHang();
-    // Only this thread writes them; the watchdog's signal handler reads them.
+    // Only this thread writes them; the watchdog reads them from a signal handler, and needs them
+    // whole, not in order: plain stores, not read-modify-write instructions.
     Last.store(call, std::memory_order_relaxed);
     Calls.store(Calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     Ticks stall = std::exchange(PendingStall, 0);
