@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <initializer_list>
+#include <iterator>
 
 namespace Sim {
 
@@ -18,31 +19,33 @@ void AppendInteger(std::string& text, Integer value)
     text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// A tick count in seconds (6 decimals) or milliseconds (3 decimals): microsecond precision.
-void AppendFixed(std::string& text, Ticks ticks, int64_t microsecondsPerUnit, int decimals)
+// A tick count in seconds (6 decimals) or milliseconds (3 decimals): microsecond precision. The
+// digits are made from the last: every decimal, the point, and at least one digit before it.
+void AppendFixed(std::string& text, Ticks ticks, int decimals)
 {
     Ticks half = ticks < 0 ? -TicksPerMicrosecond / 2 : TicksPerMicrosecond / 2;
     int64_t micros = (ticks + half) / TicksPerMicrosecond;
     uint64_t magnitude = micros < 0 ? uint64_t(-micros) : uint64_t(micros);
-    uint64_t unit = uint64_t(microsecondsPerUnit);
+    char digits[32];
+    char* first = std::end(digits);
+    for (int place = 0; place <= decimals || magnitude > 0; ++place, magnitude /= 10) {
+        if (place == decimals)
+            *--first = '.';
+        *--first = static_cast<char>('0' + magnitude % 10);
+    }
     if (micros < 0)
-        text += '-';
-    AppendInteger(text, magnitude / unit);
-    text += '.';
-    char fraction[24];
-    char* end = std::to_chars(fraction, fraction + sizeof fraction, magnitude % unit).ptr;
-    text.append(static_cast<size_t>(decimals - (end - fraction)), '0');
-    text.append(fraction, end);
+        *--first = '-';
+    text.append(first, std::end(digits));
 }
 
 void AppendSeconds(std::string& text, Ticks ticks)
 {
-    AppendFixed(text, ticks, 1'000'000, 6);
+    AppendFixed(text, ticks, 6);
 }
 
 void AppendMilliseconds(std::string& text, Ticks ticks)
 {
-    AppendFixed(text, ticks, 1'000, 3);
+    AppendFixed(text, ticks, 3);
 }
 
 // As printf's %.9g: every float reads back the same.
