@@ -127,7 +127,7 @@ void TraceFigures(const Sim::Trace& trace, Figures& figures)
         if (!AfterWarmUp(refresh.Time))
             continue;
         ++refreshes;
-        fresh += refresh.New && refresh.Item.has_value();
+        fresh += refresh.New && refresh.Probe.has_value();
     }
     std::vector<double> displayed;
     for (const Sim::PresentRecord& present : trace.Presents())

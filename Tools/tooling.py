@@ -1,4 +1,4 @@
-"""What the tools share in talking to their user: the help's layout and the answer to a mistake."""
+"""What the tools share in talking to their user: the help's layout, the answer to a mistake, a missing figure."""
 
 import argparse
 import os
@@ -34,3 +34,10 @@ def require_program(tool, path):
     if not (os.path.isfile(path) and os.access(path, os.X_OK)):
         refuse(tool, f"{path} is not a built program; {BUILD_HINT}, then name one such as "
                      "build/default/bin/Plainpane16")
+
+
+def show(value, form, why=None):
+    """The value in its form; a dash when there is none, followed by why when the text says it."""
+    if value is None:
+        return f"- ({why})" if why else "-"
+    return form.format(value)

@@ -26,6 +26,27 @@ set(PLAINPANE_Plainpane33_PERIOD "1000.0/30.0")
 set(PLAINPANE_Plainpane33_INTERPOLATION 1)
 
 # The lab: programs beside the ten that differ from them in their main loop (PLAINPANE_X_LOOP, a
-# file under Lab/) and build constants, to compare other ways of pacing frames on the same
-# machine. The ten take the engine's main loop.
-set(PLAINPANE_LAB_PROGRAMS)
+# file under Lab/) or their build constants, to compare other ways of pacing frames on the same
+# machine. The ten take the engine's main loop, and so does PlainpaneAdaptive, with 2 ms ticks and
+# a lead measured from its own frames (PLAINPANE_X_MEASURED_LEAD).
+set(PLAINPANE_LAB_PROGRAMS PeerVsync PeerWaitable PeerAccumulator PlainpaneAdaptive)
+
+# Blocking presents into a swap chain without the waitable object; a variable step.
+set(PLAINPANE_PeerVsync_LOOP Lab/PeerVsync.cpp)
+set(PLAINPANE_PeerVsync_FRAME_LATENCY_WAITABLE 0)
+# The waitable object at latency 1, then a variable step.
+set(PLAINPANE_PeerWaitable_LOOP Lab/PeerWaitable.cpp)
+set(PLAINPANE_PeerWaitable_FRAME_LATENCY_WAITABLE 1)
+# The waitable object at latency 1, then fixed ticks from an accumulator, interpolated.
+set(PLAINPANE_PeerAccumulator_LOOP Lab/PeerAccumulator.cpp)
+set(PLAINPANE_PeerAccumulator_FRAME_LATENCY_WAITABLE 1)
+# The variable-step loops scale one tick's distance by the measured time; the accumulator's ticks
+# are 4 ms.
+foreach(program PeerVsync PeerWaitable PeerAccumulator)
+    set(PLAINPANE_${program}_PERIOD 4.0)
+    set(PLAINPANE_${program}_INTERPOLATION 1)
+endforeach()
+# The engine's loop with 2 ms ticks and a lead measured from its own frames.
+set(PLAINPANE_PlainpaneAdaptive_PERIOD 2.0)
+set(PLAINPANE_PlainpaneAdaptive_INTERPOLATION 1)
+set(PLAINPANE_PlainpaneAdaptive_MEASURED_LEAD 1)

@@ -8,6 +8,8 @@ set(PLAINPANE_ENGINE_SOURCES
     Engine/Platform/Lifecycle.cpp
     Engine/Platform/MainWindow.cpp
     Engine/Platform/PumpingWait.cpp
+    Engine/Presentation/LeadPolicy.cpp
+    Engine/Presentation/MeasuredLead.cpp
     Engine/Presentation/Present.cpp
     Engine/Presentation/PresentScheduling.cpp
     Engine/Presentation/SwapChain.cpp
@@ -24,6 +26,10 @@ set(PLAINPANE_DEMO_SOURCES
     Demo/Interpolation.cpp
     Demo/Simulation.cpp
 )
+# What the lab's loops share, linked into the lab's programs only.
+set(PLAINPANE_LAB_SOURCES
+    Lab/PeerFrame.cpp
+)
 # Compiled once per program, with that program's constants.
 set(PLAINPANE_CONFIGURATION_SOURCE Demo/BuildConfiguration.cpp)
 # The blend must round every operation on its own: no fused multiply-add.
@@ -37,10 +43,16 @@ function(plainpane_program_constants target program)
     if(DEFINED PLAINPANE_${program}_FRAME_LATENCY_WAITABLE)
         set(waitable ${PLAINPANE_${program}_FRAME_LATENCY_WAITABLE})
     endif()
+    # The ten have the fixed lead; a lab program says whether its lead is measured.
+    set(measured 0)
+    if(DEFINED PLAINPANE_${program}_MEASURED_LEAD)
+        set(measured ${PLAINPANE_${program}_MEASURED_LEAD})
+    endif()
     target_compile_definitions(${target} PRIVATE
         PLAINPANE_TICK_PERIOD_MS=${PLAINPANE_${program}_PERIOD}
         PLAINPANE_INTERPOLATION=${PLAINPANE_${program}_INTERPOLATION}
-        PLAINPANE_FRAME_LATENCY_WAITABLE=${waitable})
+        PLAINPANE_FRAME_LATENCY_WAITABLE=${waitable}
+        PLAINPANE_MEASURED_LEAD=${measured})
 endfunction()
 
 # The main loop file of one program, relative to the source folder, in `out`.

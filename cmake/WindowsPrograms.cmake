@@ -57,11 +57,20 @@ foreach(program IN LISTS AllPrograms)
     endif()
 endforeach()
 
+# What the lab's loops share.
+list(TRANSFORM PLAINPANE_LAB_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE LabSources)
+add_library(Lab OBJECT ${LabSources})
+plainpane_target(Lab)
+target_link_libraries(Lab PUBLIC ProgramPlatform)
+
 foreach(program IN LISTS AllPrograms)
     plainpane_program_loop(${program} loop)
     plainpane_loop_library(${loop} library)
-    add_executable(${program} WIN32 ${CMAKE_SOURCE_DIR}/${PLAINPANE_CONFIGURATION_SOURCE} $<TARGET_OBJECTS:Program>
-                   $<TARGET_OBJECTS:${library}>)
+    set(objects $<TARGET_OBJECTS:Program> $<TARGET_OBJECTS:${library}>)
+    if(program IN_LIST PLAINPANE_LAB_PROGRAMS)
+        list(APPEND objects $<TARGET_OBJECTS:Lab>)
+    endif()
+    add_executable(${program} WIN32 ${CMAKE_SOURCE_DIR}/${PLAINPANE_CONFIGURATION_SOURCE} ${objects})
     plainpane_target(${program})
     plainpane_program_constants(${program} ${program})
     target_link_libraries(${program} PRIVATE ProgramPlatform)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class AimAhead;
+class LeadPolicy;
 struct RendererHandle;
 
 struct Vector3 {
@@ -44,6 +45,9 @@ public:
 
     // The messages the program cares about; every other one gets the system's default handling.
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Ends the main loop on WM_QUIT, whichever loop the program links: destroys the window and
+    // gives the code that Run returns.
+    int32_t Quit(const MSG& message);
 
     double TimeScale = 0.0;          // 1.0 after Startup; ticks run only while it is above 0
     int64_t StartTime = -1;          // clock ticks at the end of Startup
@@ -55,9 +59,8 @@ public:
     DemoObject SteeredObject;
 
 private:
-    void ProduceFrame(double lead, bool& presentedLate, AimAhead& aim);
+    void ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim);
     void RunTicks(double deadline);
-    int32_t Quit(const MSG& message);
 };
 
 // The window procedure of the main window's class: finds the DemoApp of a window.

@@ -1,6 +1,6 @@
 // The main loop: it alternates between dispatching window messages and producing frames. For each
 // frame it picks the refresh the frame is meant to reach, runs every tick scheduled before a
-// deadline a fixed lead time ahead of that refresh (waiting in real time for each one), tells the
+// deadline the lead time ahead of that refresh (waiting in real time for each one), tells the
 // simulation where the deadline lies between its last two ticks, records the frame and hands it to
 // present scheduling.
 #include "Demo/BuildConfiguration.h"
@@ -9,6 +9,7 @@
 #include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/AimAhead.h"
 #include "Engine/Presentation/FrameTarget.h"
+#include "Engine/Presentation/LeadPolicy.h"
 #include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Presentation/TimingModel.h"
@@ -48,7 +49,7 @@ double GiveUpTicks(int64_t& lastTickTime, double t, double period, double until)
 
 int32_t DemoApp::Run()
 {
-    double lead = GetLeadTime() * GlobalClock.TicksPerMillisecond;
+    LeadPolicy lead(GetLeadTime(), MeasuredLeadEnabled);
     bool presentedLate = false;
     AimAhead aim;
     while (true) {
@@ -65,7 +66,7 @@ int32_t DemoApp::Run()
     }
 }
 
-void DemoApp::ProduceFrame(double lead, bool& presentedLate, AimAhead& aim)
+void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
 {
     Renderer& renderer = *GlobalRenderer;
     renderer.FrameAllocator.Memory.Used = 0;
@@ -78,10 +79,16 @@ void DemoApp::ProduceFrame(double lead, bool& presentedLate, AimAhead& aim)
     target.Numbering = renderer.Presenter->TimingResets;
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
-    if (TimeScale > 0.0)
-        RunTicks(predicted - lead - aim.ExtraLead(renderer.Presenter, target.Refresh, predicted));
+    double deadline = predicted - lead.LeadTicks();
+    if (TimeScale > 0.0) {
+        deadline -= aim.ExtraLead(renderer.Presenter, target.Refresh, predicted);
+        RunTicks(deadline);
+    }
     RecordFrame();
-    aim.After(PresentFrame(target, presentedLate));
+    lead.Recorded(target, predicted, deadline, LastTickTime);
+    FrameOutcome outcome = PresentFrame(target, presentedLate);
+    aim.After(outcome);
+    lead.After(*renderer.Presenter, outcome);
 }
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,

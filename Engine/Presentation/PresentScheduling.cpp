@@ -77,6 +77,14 @@ FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const Fr
     return FrameOutcome::Dropped;
 }
 
+// A frame that must not run is dropped at the time it would have been shown, not at once: the main
+// loop would otherwise make frame after frame without ever waiting.
+void DropAtPrediction(double pred)
+{
+    double now = NowTicks();
+    PumpingSleep(pred > now ? static_cast<int32_t>(SliceTimeout(pred, now)) : 1);
+}
+
 // A frame that replaces a late present goes out at once only when that present has reached the
 // screen, as the signal it earned shows: until then the frame's back buffer is the one on screen
 // (of the two buffers, the other is queued), and the restart would have the GPU draw into the
@@ -87,22 +95,13 @@ bool LatePresentShown(Presenter& presenter)
     return TakeLatencyWait(&presenter, 0);
 }
 
-// The frame's command list may run only against the back buffers it was recorded for.
+} // namespace
+
 bool Executable(const Renderer& renderer, const Presenter& presenter)
 {
     return renderer.RecordedDrawable && renderer.RecordedGeneration == presenter.BufferGeneration;
 }
 
-// A frame that must not run is dropped at the time it would have been shown, not at once: the main
-// loop would otherwise make frame after frame without ever waiting.
-void DropAtPrediction(double pred)
-{
-    double now = NowTicks();
-    PumpingSleep(pred > now ? static_cast<int32_t>(SliceTimeout(pred, now)) : 1);
-}
-
-// Executes the frame and presents it; true when the swap chain took the present, even if reading
-// its statistics afterwards failed: the frame is on its way to the screen and aims at its target.
 // When the swap chain refuses the present, nothing signals the fence after the executed work; it
 // is signalled here, so that the next frame's wait for the GPU covers that work before the
 // allocator and the list are reused.
@@ -119,8 +118,6 @@ bool ExecuteAndPresent(Renderer& renderer, Presenter& presenter, bool restart)
     presenter.CommandQueue->Signal(presenter.Fence, presenter.FenceValue);
     return false;
 }
-
-} // namespace
 
 uint32_t WaitSliceMilliseconds(double remainingMilliseconds)
 {

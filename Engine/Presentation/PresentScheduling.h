@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+struct Presenter;
+struct Renderer;
+
 // What became of a frame: presented, dropped, or dropped as Late: its target refresh's time had
 // come before the frame had to wait for the swap chain, so the program itself was too slow for it.
 enum class FrameOutcome : uint8_t { Presented, Dropped, Late };
@@ -22,3 +25,10 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate);
 // it aims at, truncated, plus 1, so that a slice never ends before that time; 1 when no time is
 // left or there is no prediction (NaN).
 uint32_t WaitSliceMilliseconds(double remainingMilliseconds);
+
+// Whether the frame's command list may run: only against the back buffers it was recorded for.
+bool Executable(const Renderer& renderer, const Presenter& presenter);
+
+// Executes the frame's command list and presents it; true when the swap chain took the present,
+// even if reading its statistics afterwards failed: the frame is on its way to the screen.
+bool ExecuteAndPresent(Renderer& renderer, Presenter& presenter, bool restart);

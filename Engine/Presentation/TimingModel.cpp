@@ -1,6 +1,7 @@
 #include "Engine/Presentation/TimingModel.h"
 
 #include "Engine/Platform/Clock.h"
+#include "Engine/Presentation/TimingArithmetic.h"
 
 #include <dwmapi.h>
 
@@ -23,16 +24,6 @@ private:
 bool HasEstimate(const Presenter* presenter)
 {
     return presenter->PhaseSamples > 0 && presenter->PeriodSamples > 0;
-}
-
-// Truncation toward zero, saturating where the index would not fit (a degenerate period).
-int32_t TruncateToIndex(double value)
-{
-    if (!(value > -2147483648.0))
-        return std::numeric_limits<int32_t>::min();
-    if (!(value < 2147483648.0))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
 }
 
 } // namespace
@@ -90,18 +81,27 @@ void UpdateTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics)
     int64_t t = statistics.SyncQPCTime.QuadPart - GlobalClock.StartCount;
     if (presenter->LastSyncRefreshCount != 0) {
         uint32_t k = statistics.SyncRefreshCount - presenter->LastSyncRefreshCount;
-        double d = static_cast<double>(t - presenter->LastSyncTime);
-        if (k != 1)
-            d = d / static_cast<double>(k);
+        double d = IntervalPerRefresh(t - presenter->LastSyncTime, k);
         presenter->PeriodSamples += 1;
-        presenter->RefreshPeriod += (d - presenter->RefreshPeriod) / presenter->PeriodSamples;
+        presenter->RefreshPeriod = FoldIntoMean(presenter->RefreshPeriod, presenter->PeriodSamples, d);
     }
     presenter->LastSyncTime = t;
     presenter->LastSyncRefreshCount = statistics.SyncRefreshCount;
     if (presenter->BaseSyncRefreshCount == 0)
         presenter->BaseSyncRefreshCount = statistics.SyncRefreshCount;
     double n = static_cast<double>(statistics.SyncRefreshCount - presenter->BaseSyncRefreshCount);
+    // The phase this sample gives: its time less the refreshes since the first sample.
+    double phase = static_cast<double>(t) - n * presenter->RefreshPeriod;
     presenter->PhaseSamples += 1;
-    presenter->RefreshPhase +=
-        (static_cast<double>(t) - n * presenter->RefreshPeriod - presenter->RefreshPhase) / presenter->PhaseSamples;
+    presenter->RefreshPhase = FoldIntoMean(presenter->RefreshPhase, presenter->PhaseSamples, phase);
+}
+
+bool LastSyncRefresh(Presenter* presenter, int32_t& index, int64_t& time)
+{
+    TimingLockGuard lock(presenter);
+    if (!HasEstimate(presenter) || presenter->LastSyncRefreshCount == 0)
+        return false;
+    index = static_cast<int32_t>(presenter->LastSyncRefreshCount - presenter->BaseSyncRefreshCount);
+    time = presenter->LastSyncTime;
+    return true;
 }

@@ -20,3 +20,7 @@ void ResetTiming(Presenter* presenter);
 
 // Folds one statistics record into the model.
 void UpdateTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics);
+
+// The index of the last refresh the statistics reported and its time in ticks; false while the
+// model has no such refresh.
+bool LastSyncRefresh(Presenter* presenter, int32_t& index, int64_t& time);

@@ -8,7 +8,6 @@
 #include "Simulator/D3D12/Work/PixelWork.h"
 #include "Simulator/D3D12/ZeroedAllocator.h"
 #include "Simulator/Gpu/Gpu.h"
-#include "Simulator/Machine/Trace.h"
 
 #include <d3d12.h>
 
@@ -18,6 +17,12 @@
 #include <vector>
 
 namespace D3D12 {
+
+// The first two floats of a root constant buffer, as a draw read them.
+struct FrameItem {
+    float X = 0.0f;
+    float Y = 0.0f;
+};
 
 // How a resource came to its state within the command list being submitted: implicitly promoted
 // from the common state to read or to write it, or not at all (as created, or by a barrier).
@@ -113,7 +118,7 @@ public:
     // A back buffer's frame: the first two floats of the root constant buffer of the first draw
     // into it since it was last presented; empty while nothing has been drawn. The draw's
     // execution fills it; the swap chain takes it when the present's GPU work is done.
-    std::optional<Sim::FrameItem> FrameItem;
+    std::optional<D3D12::FrameItem> FrameItem;
     // Presents of this buffer that are queued for the screen or on it: drawing into it then is
     // drawing into a displayed buffer.
     PresentationCount Presentations;

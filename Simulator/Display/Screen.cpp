@@ -4,14 +4,14 @@
 
 namespace Display {
 
-void Screen::Show(uint32_t present, const ScreenImage& image, std::optional<Sim::FrameItem> item,
+void Screen::Show(uint32_t present, const ScreenImage& image, std::optional<Sim::ProbeReading> probe,
                   ImageSettler settle)
 {
     Shown = present;
     New = true;
     Pixels = image;
     Settle = std::move(settle);
-    Item = item;
+    Probe = probe;
 }
 
 const ScreenImage& Screen::Image() const
@@ -23,7 +23,7 @@ const ScreenImage& Screen::Image() const
 
 void Screen::Refreshed(uint64_t count, Sim::Ticks time)
 {
-    Sim::RefreshRecord refresh{count, time, Shown, New, Item};
+    Sim::RefreshRecord refresh{count, time, Shown, New, Probe};
     New = false;
     Trace.AddRefresh(refresh);
     for (const ScreenObserver& observer : Observers)

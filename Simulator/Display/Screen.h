@@ -38,9 +38,9 @@ public:
     explicit Screen(Sim::Trace& trace) : Trace(trace) {}
 
     // A present reaches the screen at the refresh under way: its number, the pixels of its
-    // buffer (which the caller keeps alive while they are shown), its frame's first item, and
-    // what settles the pixels, unless they are always up to date.
-    void Show(uint32_t present, const ScreenImage& image, std::optional<Sim::FrameItem> item,
+    // buffer (which the caller keeps alive while they are shown), the probe's reading of its
+    // frame, and what settles the pixels, unless they are always up to date.
+    void Show(uint32_t present, const ScreenImage& image, std::optional<Sim::ProbeReading> probe,
               ImageSettler settle = {});
 
     // The display refreshed: records the refresh in the trace and tells every observer.
@@ -61,7 +61,7 @@ private:
     bool New = false;
     ScreenImage Pixels;
     ImageSettler Settle;
-    std::optional<Sim::FrameItem> Item;
+    std::optional<Sim::ProbeReading> Probe;
 };
 
 } // namespace Display

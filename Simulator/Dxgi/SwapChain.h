@@ -78,7 +78,7 @@ private:
         uint32_t Number = 0;
         D3D12::Resource* Buffer = nullptr;
         std::optional<Sim::Ticks> GpuDone;
-        std::optional<Sim::FrameItem> Item;
+        std::optional<Sim::ProbeReading> Probe;  // of its frame
         Sim::Ticks InPresent = 0;  // a time inside its Present call, where its timeline flows start
     };
     struct Shown {

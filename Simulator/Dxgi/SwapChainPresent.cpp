@@ -3,6 +3,7 @@
 #include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Resource.h"
+#include "Simulator/Dxgi/FrameProbe.h"
 #include "Simulator/Dxgi/SwapChain.h"
 #include "Simulator/Dxgi/System.h"
 #include "Simulator/Win32/KernelObject.h"
@@ -96,12 +97,12 @@ void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
     Enqueue(buffer);
     Pending.push_back(present);
     Current = (Current + 1) % BufferCount;
-    // The buffer's frame ends with the GPU work before the present: its first draw's item goes
-    // with the present, and the buffer's next frame starts without one.
+    // The buffer's frame ends with the GPU work before the present: the probe reads its first
+    // draw's item for the present, and the buffer's next frame starts without one.
     present->InPresent = calledAt + (record.ReturnTime - calledAt) / 2;
     Queue.Mark([this, present](Sim::Ticks at) {
         present->GpuDone = at;
-        present->Item = present->Buffer->FrameItem;
+        present->Probe = FrameProbe(present->Buffer->FrameItem);
         present->Buffer->FrameItem.reset();
         Dxgi.Trace.GpuDone(present->Number, at);
         RecordGpuFlow(present->Number, present->InPresent, at);
@@ -130,7 +131,7 @@ void SwapChain::Vblank(const Display::Vblank& vblank)
 void SwapChain::Show(const Queued& present, const Display::Vblank& vblank)
 {
     D3D12::Resource& buffer = *present.Buffer;
-    Dxgi.Display.Screen.Show(present.Number, ImageOf(buffer), present.Item, [&buffer] { buffer.Settle(); });
+    Dxgi.Display.Screen.Show(present.Number, ImageOf(buffer), present.Probe, [&buffer] { buffer.Settle(); });
     if (OnScreen)
         Dequeue(*OnScreen->Buffer);
     OnScreen = Shown{present.Number, present.Buffer};

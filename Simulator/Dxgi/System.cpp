@@ -1,5 +1,6 @@
 #include "Simulator/Dxgi/System.h"
 
+#include "Simulator/Dxgi/FrameProbe.h"
 #include "Simulator/Dxgi/SwapChain.h"
 #include "Simulator/Machine/Fatal.h"
 
@@ -22,6 +23,7 @@ System::System(Sim::Machine& machine, Sim::Trace& trace, Win32::System& win32, D
     if (Active)
         Sim::SimulatorFault("a second DXGI system was built while one is running");
     Active = this;
+    NameFrameProbe(trace);
     machine.Failures().Declare({"CreateDXGIFactory2", "EnumAdapterByGpuPreference", "GetDesc3",
                                 "CreateSwapChainForHwnd", "GetFrameLatencyWaitableObject", "GetBuffer", "Present",
                                 "GetFrameStatistics", "ResizeBuffers"});

@@ -5,11 +5,19 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Hlsl {
+// The one error the library throws: a caller's request outside what the interpreter runs. The
+// compiler throws nothing; what it refuses is in CompileResult::Messages.
+class Error : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 enum class Stage : uint8_t { Vertex, Pixel };
 
 struct CompileResult {
@@ -76,7 +84,7 @@ public:
     // Runs the entry point for `lanes` (1..MaxLanes) invocations at once, structure of arrays:
     // inputs[(reg * 4 + component) * MaxLanes + lane] for every input register of the signature,
     // outputs likewise for every output register. Components a signature element does not have are
-    // ignored on input and written as 0 on output. Lanes outside 1..MaxLanes are a loud error.
+    // ignored on input and written as 0 on output. Lanes outside 1..MaxLanes throw Error.
     void Run(const Resources& resources, int lanes, const float* inputs, float* outputs) const;
     ~Program();
 

@@ -63,7 +63,7 @@ void Session::Start()
     TheMachine->Start();
     const Settings& settings = TheMachine->Config();
     if (!settings.TracePrefix.empty()) {
-        Files = std::make_unique<TraceFiles>(settings.TracePrefix, Application);
+        Files = std::make_unique<TraceFiles>(settings.TracePrefix, Application, TheTrace.ProbeColumns());
         TheTrace.StreamTo(*Files);
     }
     SetStopHandler([this](ExitCode code) { Stopped(code); });

@@ -17,24 +17,25 @@ constexpr size_t BatchBytes = 64 * 1024;
 
 } // namespace
 
-TraceFiles::TraceFiles(const std::string& prefix, std::string application)
-    : PresentsFile(prefix + ".presents.csv"), RefreshesFile(prefix + ".refreshes.csv"), Rows(std::move(application))
+TraceFiles::TraceFiles(const std::string& prefix, std::string application, std::vector<std::string> probeColumns)
+    : PresentsFile(prefix + ".presents.csv"), RefreshesFile(prefix + ".refreshes.csv"),
+      PresentsRows(std::move(application)), RefreshesRows(std::move(probeColumns))
 {
     PresentsFile.Buffer() += PresentsCsvHeader;
-    RefreshesFile.Buffer() += RefreshesCsvHeader;
+    RefreshesFile.Buffer() += RefreshesRows.Header();
 }
 
 TraceFiles::~TraceFiles() = default;
 
 void TraceFiles::Present(const PresentRecord& present)
 {
-    Rows.Append(present, PresentsFile.Buffer());
+    PresentsRows.Append(present, PresentsFile.Buffer());
     PresentsFile.Appended();
 }
 
 void TraceFiles::Refresh(const RefreshRecord& refresh)
 {
-    AppendRefreshRow(refresh, RefreshesFile.Buffer());
+    RefreshesRows.Append(refresh, RefreshesFile.Buffer());
     RefreshesFile.Appended();
 }
 

@@ -6,13 +6,15 @@
 #include "Simulator/Machine/Trace.h"
 
 #include <string>
+#include <vector>
 
 namespace Sim {
 
 class TraceFiles final : public TraceSink {
 public:
-    // Makes (or empties) PREFIX.presents.csv and PREFIX.refreshes.csv and writes their headers.
-    TraceFiles(const std::string& prefix, std::string application);
+    // Makes (or empties) PREFIX.presents.csv and PREFIX.refreshes.csv and writes their headers; the
+    // refreshes file has the columns of the trace's probe.
+    TraceFiles(const std::string& prefix, std::string application, std::vector<std::string> probeColumns);
     ~TraceFiles() override;
     TraceFiles(const TraceFiles&) = delete;
     TraceFiles& operator=(const TraceFiles&) = delete;
@@ -52,7 +54,8 @@ private:
 
     File PresentsFile;
     File RefreshesFile;
-    PresentRows Rows;
+    PresentRows PresentsRows;
+    RefreshRows RefreshesRows;
 };
 
 } // namespace Sim

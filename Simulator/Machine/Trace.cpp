@@ -44,6 +44,16 @@ void Trace::EndStream()
     Sink = nullptr;
 }
 
+void Trace::NameProbe(std::vector<std::string> columns)
+{
+    if (Totals.Presents != 0 || Totals.Refreshes != 0)
+        SimulatorFault("the trace's probe was named after its first record");
+    if (columns.size() > ProbeReading::MaxValues)
+        SimulatorFault("a probe of " + std::to_string(columns.size()) + " numbers; the trace carries " +
+                       std::to_string(ProbeReading::MaxValues));
+    ProbeNames = std::move(columns);
+}
+
 uint32_t Trace::AddPresent(const PresentRecord& present)
 {
     Append(PresentList, present, Limit, "presents");

@@ -8,6 +8,7 @@
 #include "Simulator/Machine/Time.h"
 #include "Simulator/Machine/TimeHistogram.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,10 +18,12 @@
 
 namespace Sim {
 
-// The first two floats of the root constant buffer of a frame's first draw.
-struct FrameItem {
-    float X = 0.0f;
-    float Y = 0.0f;
+// What a layer above reads off each frame, for the trace to carry to the refreshes that show it:
+// numbers whose meaning the machine does not know. That layer names them (Trace::NameProbe), and
+// the refreshes file prints as many of them as it named, in columns of those names.
+struct ProbeReading {
+    static constexpr size_t MaxValues = 4;
+    std::array<float, MaxValues> Values{};
 };
 
 // One present that a swap chain took (refused presents are only counted).
@@ -43,7 +46,7 @@ struct RefreshRecord {
     Ticks Time = 0;
     uint32_t Present = 0;  // the number of the present on screen; 0 for none
     bool New = false;      // that present reached the screen at this refresh
-    std::optional<FrameItem> Item;
+    std::optional<ProbeReading> Probe;  // of that present's frame, when the probe read one
 };
 
 // The figures of a run so far, which the summary line prints.
@@ -90,6 +93,11 @@ public:
     // displayed), and the sink is let go.
     void EndStream();
 
+    // Names the numbers of the probe's readings, before the first record. Without a name a reading
+    // is carried but not printed.
+    void NameProbe(std::vector<std::string> columns);
+    const std::vector<std::string>& ProbeColumns() const { return ProbeNames; }
+
     // Adds a present and returns its number, counted from 1.
     uint32_t AddPresent(const PresentRecord& present);
     // What became of a present: its GPU work done, shown at a refresh, or discarded by a restart.
@@ -115,6 +123,7 @@ private:
     const bool KeepRecords;
     const size_t Limit;
     TraceSink* Sink = nullptr;
+    std::vector<std::string> ProbeNames;
     // Every present when the records are kept; else those from FirstPresent on, which include
     // every present still on its way.
     std::vector<PresentRecord> PresentList;
@@ -127,9 +136,9 @@ private:
 };
 
 // The two files' text: the presents in the column layout of the common frame-capture tools, and
-// the refreshes as the simulator's own view of the screen. Times are from the machine's start.
+// the refreshes as the simulator's own view of the screen, with the probe's columns. Times are
+// from the machine's start.
 extern const char* const PresentsCsvHeader;
-extern const char* const RefreshesCsvHeader;
 
 // The presents file's rows, one present at a time in the order of the presents: what the tools
 // compute between one swap chain's presents is carried from row to row.
@@ -147,7 +156,16 @@ private:
     std::map<uint64_t, SwapChainHistory> Histories;
 };
 
-void AppendRefreshRow(const RefreshRecord& refresh, std::string& text);
+// The refreshes file's header and rows, with the columns the probe named.
+class RefreshRows {
+public:
+    explicit RefreshRows(std::vector<std::string> probeColumns) : ProbeColumns(std::move(probeColumns)) {}
+    std::string Header() const;
+    void Append(const RefreshRecord& refresh, std::string& text) const;
+
+private:
+    const std::vector<std::string> ProbeColumns;
+};
 
 // The whole files, from the records the trace keeps.
 std::string PresentsCsv(const Trace& trace, const std::string& application);

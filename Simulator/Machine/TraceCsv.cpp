@@ -71,7 +71,6 @@ void AppendHex(std::string& text, uint64_t value)
 const char* const PresentsCsvHeader =
     "Application,ProcessID,SwapChainAddress,Runtime,SyncInterval,PresentFlags,AllowsTearing,PresentMode,Dropped,"
     "TimeInSeconds,MsBetweenPresents,MsBetweenDisplayChange,MsInPresentAPI,MsUntilRenderComplete,MsUntilDisplayed\n";
-const char* const RefreshesCsvHeader = "Refresh,TimeInSeconds,Present,New,ItemX,ItemY\n";
 
 void PresentRows::Append(const PresentRecord& present, std::string& text)
 {
@@ -104,20 +103,26 @@ void PresentRows::Append(const PresentRecord& present, std::string& text)
     text += '\n';
 }
 
-void AppendRefreshRow(const RefreshRecord& refresh, std::string& text)
+std::string RefreshRows::Header() const
+{
+    std::string text = "Refresh,TimeInSeconds,Present,New";
+    for (const std::string& column : ProbeColumns)
+        text += "," + column;
+    return text + "\n";
+}
+
+void RefreshRows::Append(const RefreshRecord& refresh, std::string& text) const
 {
     AppendInteger(text, refresh.Count);
     text += ',';
     AppendSeconds(text, refresh.Time - BootCount);
     text += ',';
     AppendInteger(text, refresh.Present);
-    text += refresh.New ? ",1," : ",0,";
-    if (refresh.Item) {
-        AppendFloat(text, refresh.Item->X);
+    text += refresh.New ? ",1" : ",0";
+    for (size_t i = 0; i < ProbeColumns.size(); ++i) {
         text += ',';
-        AppendFloat(text, refresh.Item->Y);
-    } else {
-        text += ',';
+        if (refresh.Probe)
+            AppendFloat(text, refresh.Probe->Values[i]);
     }
     text += '\n';
 }
@@ -133,9 +138,10 @@ std::string PresentsCsv(const Trace& trace, const std::string& application)
 
 std::string RefreshesCsv(const Trace& trace)
 {
-    std::string text = RefreshesCsvHeader;
+    RefreshRows rows(trace.ProbeColumns());
+    std::string text = rows.Header();
     for (const RefreshRecord& refresh : trace.Refreshes())
-        AppendRefreshRow(refresh, text);
+        rows.Append(refresh, text);
     return text;
 }
 

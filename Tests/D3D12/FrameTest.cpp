@@ -136,13 +136,13 @@ protected:
 TEST_F(FrameItemTest, TheFirstDrawSinceTheLastPresentGivesTheFrameItsItem)
 {
     const Sim::RefreshRecord& shown = ShowFrame({Item{0.1f, -0.2f, 0.5f}, Item{0.3f, 0.4f, 0.0f}});
-    ASSERT_TRUE(shown.Item);
-    EXPECT_EQ(shown.Item->X, 0.1f);
-    EXPECT_EQ(shown.Item->Y, -0.2f);
-    EXPECT_FALSE(ShowFrame({}).Item) << "a frame that draws nothing has no item";
+    ASSERT_TRUE(shown.Probe);
+    EXPECT_EQ(shown.Probe->Values[0], 0.1f);
+    EXPECT_EQ(shown.Probe->Values[1], -0.2f);
+    EXPECT_FALSE(ShowFrame({}).Probe) << "a frame that draws nothing has no item";
     const Sim::RefreshRecord& third = ShowFrame({Item{-0.7f, 0.6f, 0.0f}});
-    ASSERT_TRUE(third.Item);
-    EXPECT_EQ(third.Item->X, -0.7f) << "the buffer drawn two frames ago starts its frame without an item";
+    ASSERT_TRUE(third.Probe);
+    EXPECT_EQ(third.Probe->Values[0], -0.7f) << "the buffer drawn two frames ago starts its frame without an item";
 }
 
 TEST_F(FrameItemTest, TheScreenShowsWhatTheFrameDrew)

@@ -187,13 +187,13 @@ TEST_F(SwapChainTest, TheFramesItemTravelsWithItsPresent)
     ID3D12Resource* buffer = nullptr;
     ASSERT_EQ(Chain->GetBuffer(0, IID_PPV_ARGS(&buffer)), S_OK);
     auto& resource = dynamic_cast<D3D12::Resource&>(*buffer);
-    resource.FrameItem = Sim::FrameItem{0.25f, -0.5f};
+    resource.FrameItem = D3D12::FrameItem{0.25f, -0.5f};
     ASSERT_EQ(Present(), S_OK);
     EXPECT_FALSE(resource.FrameItem) << "taken when the present's GPU work was done";
     RunToNextRefresh();
-    ASSERT_TRUE(Trace().Refreshes().back().Item);
-    EXPECT_EQ(Trace().Refreshes().back().Item->X, 0.25f);
-    EXPECT_EQ(Trace().Refreshes().back().Item->Y, -0.5f);
+    ASSERT_TRUE(Trace().Refreshes().back().Probe);
+    EXPECT_EQ(Trace().Refreshes().back().Probe->Values[0], 0.25f);
+    EXPECT_EQ(Trace().Refreshes().back().Probe->Values[1], -0.5f);
     EXPECT_EQ(Session->Display().Screen.Image().Pixels, resource.Bytes.data());
     EXPECT_EQ(Session->Display().Screen.Image().Width, 512u);
 }

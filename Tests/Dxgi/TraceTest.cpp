@@ -36,7 +36,7 @@ protected:
         Recorder recorder = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
         ID3D12Resource* buffer = nullptr;
         ASSERT_EQ(Chain->GetBuffer(1, IID_PPV_ARGS(&buffer)), S_OK);
-        dynamic_cast<D3D12::Resource&>(*buffer).FrameItem = Sim::FrameItem{0.1f, -0.2f};
+        dynamic_cast<D3D12::Resource&>(*buffer).FrameItem = D3D12::FrameItem{0.1f, -0.2f};
         RunUntilTime(Sim::BootCount + FromMilliseconds(100));
         ASSERT_EQ(Present(), S_OK);
         RunUntilTime(Sim::BootCount + FromMilliseconds(120));

@@ -218,7 +218,7 @@ double LongestStretchWithoutANewFrame(const Sim::Trace& trace, double from, doub
     double longest = 0.0;
     for (const Sim::RefreshRecord& refresh : trace.Refreshes()) {
         double at = Sim::ToSeconds(refresh.Time - Sim::BootCount);
-        if (at < from || at >= to || !(refresh.New && refresh.Item))
+        if (at < from || at >= to || !(refresh.New && refresh.Probe))
             continue;
         longest = std::max(longest, at - last);
         last = at;

@@ -27,7 +27,7 @@ inline std::vector<uint64_t> RefreshesWithoutANewFrame(const Sim::Trace& trace, 
 {
     std::vector<uint64_t> stale;
     for (const Sim::RefreshRecord& refresh : trace.Refreshes()) {
-        bool shown = refresh.New && (counts == Showing::AnyPresent || refresh.Item.has_value());
+        bool shown = refresh.New && (counts == Showing::AnyPresent || refresh.Probe.has_value());
         if (Between(refresh.Time, fromSeconds, toSeconds) && !shown)
             stale.push_back(refresh.Count);
     }

@@ -119,8 +119,8 @@ TEST(Program, RefusesLaneCountsOutsideTheRange)
     ASSERT_TRUE(program) << error;
     HlslTest::FakeResources resources;
     std::vector<float> in(3 * 4 * Hlsl::MaxLanes), out(4 * Hlsl::MaxLanes);
-    EXPECT_THROW(program->Run(resources, 0, in.data(), out.data()), std::out_of_range);
-    EXPECT_THROW(program->Run(resources, Hlsl::MaxLanes + 1, in.data(), out.data()), std::out_of_range);
+    EXPECT_THROW(program->Run(resources, 0, in.data(), out.data()), Hlsl::Error);
+    EXPECT_THROW(program->Run(resources, Hlsl::MaxLanes + 1, in.data(), out.data()), Hlsl::Error);
 }
 
 }

@@ -164,7 +164,9 @@ TEST(TraceTest, WithoutRecordsARunLongerThanTheCapacityStaysFlatAndItsFilesAreWh
     TestSupport::TemporaryFolder folder("TraceStream");
     Trace keeping(true);
     Trace lean(false, SmallCapacity);
-    TraceFiles files(folder / "long", "Plainpane16");
+    for (Trace* trace : {&keeping, &lean})
+        trace->NameProbe({"X", "Y"});
+    TraceFiles files(folder / "long", "Plainpane16", lean.ProbeColumns());
     lean.StreamTo(files);
     size_t mostHeld = 0;
     for (int n = 0; n < 20000; ++n) {
@@ -182,7 +184,10 @@ TEST(TraceTest, WithoutRecordsARunLongerThanTheCapacityStaysFlatAndItsFilesAreWh
                 trace->GpuDone(number - 1, 1000 * n + 20);  // and at last a late one is shown
             if (n % 7 == 0 && n >= 7 && (n - 1) % 5 != 4)
                 trace->Shown(number - 1, n, 1000 * n + 400);
-            trace->AddRefresh(RefreshRecord{uint64_t(n), 1000 * n, number, n % 5 != 4, FrameItem{0.5f, -0.25f}});
+            std::optional<ProbeReading> probe;
+            if (n % 3 != 0)
+                probe = ProbeReading{{0.5f, -0.25f}};
+            trace->AddRefresh(RefreshRecord{uint64_t(n), 1000 * n, number, n % 5 != 4, probe});
         }
         mostHeld = std::max(mostHeld, lean.Held());
     }

@@ -1,8 +1,6 @@
 // The ten programs run as a user would, on the machine in virtual time, steered by the script; what
 // they drew is read from the trace: the item of every refresh's frame.
-#include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
-#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -32,24 +31,11 @@ void PrintTo(const Program& program, std::ostream* out)
     *out << program.Name;
 }
 
-std::string ProgramPath(const char* name)
-{
-    return std::string(PLAINPANE_PROGRAM_DIR) + "/" + name;
-}
-
 // Runs a program with a script for `duration`, tracing; fails the test unless it ended with 0.
 TraceFiles RunTraced(const char* program, const std::string& script, const std::string& duration,
-               std::map<std::string, std::string> settings = {})
+                     std::map<std::string, std::string> settings = {})
 {
-    TestSupport::TemporaryFolder folder(program);
-    std::string prefix = folder / "trace";
-    settings["SCRIPT"] = script;
-    settings["DURATION"] = duration;
-    settings["TRACE"] = prefix;
-    settings["QUIET"] = "1";
-    ProgramResult result = RunProgram(ProgramPath(program), settings);
-    EXPECT_EQ(result.Status, 0) << program << ": " << result.Errors;
-    return ReadTrace(prefix);
+    return ::RunTraced(PLAINPANE_PROGRAM_DIR, program, script, duration, std::move(settings));
 }
 
 // The drawn x of the refreshes between two times, in order.

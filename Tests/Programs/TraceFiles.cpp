@@ -1,5 +1,8 @@
 #include "Tests/Programs/TraceFiles.h"
 
+#include "Tests/Programs/RunProgram.h"
+#include "Tests/Support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -72,4 +75,18 @@ TraceFiles ReadTrace(const std::string& prefix)
                                              Item(row[4]), Item(row[5])});
     }
     return trace;
+}
+
+TraceFiles RunTraced(const std::string& folder, const std::string& program, const std::string& script,
+                     const std::string& duration, std::map<std::string, std::string> settings)
+{
+    TestSupport::TemporaryFolder traces(program);
+    std::string prefix = traces / "trace";
+    settings["SCRIPT"] = script;
+    settings["DURATION"] = duration;
+    settings["TRACE"] = prefix;
+    settings["QUIET"] = "1";
+    ProgramResult result = RunProgram(folder + "/" + program, settings);
+    EXPECT_EQ(result.Status, 0) << program << ": " << result.Errors;
+    return ReadTrace(prefix);
 }

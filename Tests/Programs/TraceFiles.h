@@ -1,6 +1,7 @@
 // The machine's trace of a program's run, read back from its two files.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,3 +31,8 @@ struct TraceFiles {
 
 // Reads PREFIX.presents.csv and PREFIX.refreshes.csv; a file that cannot be read fails the test.
 TraceFiles ReadTrace(const std::string& prefix);
+
+// Runs the program named `program` in `folder` for `duration` with `script` and further settings,
+// tracing into a temporary folder, and reads the trace back; fails the test unless it ended with 0.
+TraceFiles RunTraced(const std::string& folder, const std::string& program, const std::string& script,
+                     const std::string& duration, std::map<std::string, std::string> settings = {});

@@ -136,7 +136,7 @@ void DrawCommand::NoteItem()
         if (argument.Set != RootArgument::Kind::ConstantBuffer)
             continue;
         std::span<const uint8_t> bytes = argument.Buffer->Contents().subspan(argument.Offset);
-        Sim::FrameItem item;
+        FrameItem item;
         if (bytes.size() >= 2 * sizeof(float)) {
             std::memcpy(&item.X, bytes.data(), sizeof(float));
             std::memcpy(&item.Y, bytes.data() + sizeof(float), sizeof(float));

@@ -3,9 +3,9 @@
 #include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Resource.h"
+#include "Simulator/Gpu/Gpu.h"
+#include "Simulator/Hlsl/Hlsl.h"
 #include "Simulator/Machine/Fatal.h"
-
-#include <stdexcept>
 
 namespace D3D12 {
 
@@ -14,6 +14,11 @@ namespace {
 std::string Executed(const char* call, const CommandQueue& queue)
 {
     return std::string(call) + ", executed on " + queue.Name() + ",";
+}
+
+[[noreturn]] void Stopped(const char* call, const CommandQueue& queue, const char* what, const std::logic_error& error)
+{
+    Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops " + what + ": " + error.what());
 }
 
 } // namespace
@@ -51,10 +56,11 @@ void RunOnGpu(const char* call, const CommandQueue& queue, const std::function<v
     try {
         work();
     } catch (const Gpu::Error& error) {
-        Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops the simulated GPU: " + error.what());
-    } catch (const std::out_of_range& error) {
-        Sim::Fatal(Sim::ExitCode::BrokenRule, Executed(call, queue) + " stops the shader interpreter: " +
-                                              error.what());
+        Stopped(call, queue, "the simulated GPU", error);
+    } catch (const GpuFault& error) {
+        Stopped(call, queue, "the simulated GPU", error);
+    } catch (const Hlsl::Error& error) {
+        Stopped(call, queue, "the shader interpreter", error);
     }
 }
 

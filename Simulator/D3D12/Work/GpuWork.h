@@ -7,6 +7,7 @@
 #include "Simulator/D3D12/Command.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace D3D12 {
 
@@ -22,7 +23,16 @@ void Reached(const char* call, const ExecutionContext& context, const Object& ob
 bool WritableTarget(const char* call, const ExecutionContext& context, const Resource& target,
                     uint64_t presentsAtSubmission);
 
-// Runs the rasterizer's part of `call`, executed on `queue`.
+// Work that this layer finds the GPU cannot do while the rasterizer runs it (a shader samples a
+// texture its draw does not bind): thrown from within the run, and reported as the rasterizer's
+// own errors are.
+class GpuFault : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Runs the rasterizer's part of `call`, executed on `queue`. The simulated GPU's, the shader
+// interpreter's and this layer's errors stop the run, naming the call.
 void RunOnGpu(const char* call, const CommandQueue& queue, const std::function<void()>& work);
 
 } // namespace D3D12

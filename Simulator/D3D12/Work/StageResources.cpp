@@ -1,5 +1,7 @@
 #include "Simulator/D3D12/Work/StageResources.h"
 
+#include "Simulator/D3D12/Work/GpuWork.h"
+
 #include <string>
 
 namespace D3D12 {
@@ -32,8 +34,8 @@ void StageResources::Sample(uint32_t textureReg, uint32_t textureSpace, uint32_t
             return;
         }
     }
-    throw Gpu::Error("a shader samples t" + std::to_string(textureReg) + ", space " + std::to_string(textureSpace) +
-                     ", which the draw does not bind");
+    throw GpuFault("a shader samples t" + std::to_string(textureReg) + ", space " + std::to_string(textureSpace) +
+                   ", which the draw does not bind");
 }
 
 } // namespace D3D12

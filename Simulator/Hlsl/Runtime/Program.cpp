@@ -2,7 +2,6 @@
 #include "Simulator/Hlsl/Runtime/Executable.h"
 
 #include <bit>
-#include <stdexcept>
 
 namespace Hlsl {
 
@@ -46,8 +45,8 @@ const Reflection& Program::GetReflection() const
 void Program::Run(const Resources& resources, int lanes, const float* inputs, float* outputs) const
 {
     if (lanes < 1 || lanes > MaxLanes)
-        throw std::out_of_range("Hlsl::Program::Run: lanes must be 1.." + std::to_string(MaxLanes) +
-                                ", not " + std::to_string(lanes));
+        throw Error("Hlsl::Program::Run: lanes must be 1.." + std::to_string(MaxLanes) + ", not " +
+                    std::to_string(lanes));
     // One scratch area per thread, grown to the largest program it has run.
     thread_local std::vector<float> temps;
     size_t needed = size_t(Loaded->Code.TempCount) * MaxLanes;

@@ -1,0 +1,97 @@
+#include "Engine/Presentation/LeadPolicy.h"
+
+#include "Engine/Platform/Clock.h"
+#include "Engine/Platform/PumpingWait.h"
+#include "Engine/Presentation/TimingModel.h"
+
+#include <algorithm>
+
+namespace {
+
+// The GPU is waited for in slices of whole milliseconds up to the predicted refresh; this many at
+// most, should the waits fail at once.
+constexpr int MaxGpuSlices = 1000;
+
+double NowTicks()
+{
+    return static_cast<double>(Now());
+}
+
+// Waits until the GPU has finished what was submitted, but not past `until`; true when it has.
+bool GpuFinishedBy(Presenter& presenter, double until)
+{
+    for (int slice = 0; slice < MaxGpuSlices; ++slice) {
+        if (presenter.Fence->GetCompletedValue() >= presenter.FenceValue)
+            return true;
+        double now = NowTicks();
+        if (now >= until)
+            return false;
+        if (FAILED(presenter.Fence->SetEventOnCompletion(presenter.FenceValue, presenter.FenceEvent)))
+            return false;
+        PumpingWait(presenter.FenceEvent, WaitSliceMilliseconds((until - now) / GlobalClock.TicksPerMillisecond));
+    }
+    return false;
+}
+
+} // namespace
+
+double LeadPolicy::LeadTicks() const
+{
+    return (Measured ? Measurement.LeadMs() : FixedMs) * GlobalClock.TicksPerMillisecond;
+}
+
+void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double deadline, int64_t lastTickTime)
+{
+    if (!Measured)
+        return;
+    // The last tick was waited for in this frame when it lies past the previous frame's deadline.
+    bool tickedNow = static_cast<double>(lastTickTime) >= Deadline;
+    Target = target;
+    Deadline = deadline;
+    WorkStart = tickedNow ? static_cast<double>(lastTickTime) : deadline;
+    RecordedAt = NowTicks();
+    LeadAtDeadline = LeadTicks();
+    Predictions[static_cast<size_t>(NextPrediction)] = Prediction{target.Refresh, target.Numbering, predicted};
+    NextPrediction = (NextPrediction + 1) % PendingPredictions;
+}
+
+// A presented frame is timed as if its last tick had been due just before its deadline, the worst
+// place the deadline can fall between ticks: first the work before the GPU could start, from that
+// tick's scheduled time (the overshoot of its wait, the tick, the recording; from the deadline
+// when no tick was waited for), then the GPU's own time, from when the frame had been recorded or
+// when the swap chain could have taken it (the refresh before the one the lead aims at), whichever
+// came later. A wait for the swap chain made before that refresh is not the frame's work: a later
+// deadline would not have made it longer. A frame the GPU had not finished before its target's
+// predicted time, or that was late before it was presented, missed.
+void LeadPolicy::After(Presenter& presenter, FrameOutcome outcome)
+{
+    if (!Measured)
+        return;
+    CompareReportedRefresh(presenter);
+    double predicted = PredictRefreshTime(&presenter, Target.Refresh);
+    double refresh = predicted - PredictRefreshTime(&presenter, Target.Refresh - 1);
+    if (std::isnan(predicted) || Target.Numbering != presenter.TimingResets || outcome == FrameOutcome::Dropped)
+        return;
+    bool finished = outcome != FrameOutcome::Late && GpuFinishedBy(presenter, predicted);
+    double done = NowTicks();
+    double swapChainFree = Deadline + LeadAtDeadline - refresh;
+    double work = (RecordedAt - WorkStart) + (done - std::max(RecordedAt, swapChainFree));
+    double tpm = GlobalClock.TicksPerMillisecond;
+    Measurement.AddFrame(work / tpm, !finished || done >= predicted, refresh / tpm);
+}
+
+// The error of a prediction is what the lead's margin must cover: the refresh came that much
+// earlier or later than the frame aimed at it expected.
+void LeadPolicy::CompareReportedRefresh(Presenter& presenter)
+{
+    int32_t index = -1;
+    int64_t time = 0;
+    if (!LastSyncRefresh(&presenter, index, time))
+        return;
+    for (Prediction& prediction : Predictions) {
+        if (prediction.Refresh != index || prediction.Numbering != presenter.TimingResets)
+            continue;
+        Measurement.AddRefreshError((static_cast<double>(time) - prediction.Time) / GlobalClock.TicksPerMillisecond);
+        prediction.Refresh = -1;
+    }
+}

@@ -1,0 +1,29 @@
+// What the lab's peer loops share: the message pump around their frames, the object moved by a
+// measured time, the wait for the swap chain and the hand-over of a recorded frame. Each peer's
+// own file says only how its frame is paced.
+#pragma once
+
+#include "Engine/Platform/DemoApp.h"
+
+#include <cstdint>
+
+// Runs `frame` whenever no message is waiting, dispatching every message between frames, until
+// WM_QUIT or the window is gone; returns the exit code as Run does.
+int32_t RunPeerLoop(DemoApp& app, void (*frame)(DemoApp&));
+
+// Starts a frame as the engine's loop does: an empty frame arena, a failed resize tried again.
+void BeginPeerFrame();
+
+// The milliseconds since the last frame (or since start-up), after which LastTickTime is now.
+double TakeElapsedMilliseconds(DemoApp& app);
+
+// Reads the input and moves the object by as far as it goes in `milliseconds`, then makes the
+// frame's render item at the new position: a variable step.
+void MoveBy(DemoApp& app, double milliseconds);
+
+// Waits for the frame-latency object, dispatching messages, unless a wait made for the next present
+// is still unused; false when the wait failed, and the frame is not made.
+bool WaitForSwapChain();
+
+// Records the frame and hands it to the swap chain, unless its back buffers went meanwhile.
+void RecordAndPresent();

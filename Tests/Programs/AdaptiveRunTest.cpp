@@ -1,0 +1,152 @@
+// PlainpaneAdaptive, the engine's loop with a measured lead, run as a user would on the machine in
+// virtual time beside Plainpane4, the quickest to react of the ten: what it drew and when its
+// presents reached the screen are read from the trace.
+#include "Tests/Programs/RunProgram.h"
+#include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// The first half second, in which the lead is still being measured, is left out.
+constexpr double Settled = 0.5;
+// Right goes down this many times, each at another phase of the refresh.
+constexpr int Presses = 12;
+constexpr double FirstPress = 1.0;
+constexpr double PressSpacing = 0.3;
+constexpr double PressLength = 0.1;
+
+std::string ProgramPath(const char* name)
+{
+    return std::string(PLAINPANE_PROGRAM_DIR) + "/" + name;
+}
+
+TraceFiles RunTraced(const char* program, std::map<std::string, std::string> settings)
+{
+    TestSupport::TemporaryFolder folder(program);
+    std::string prefix = folder / "trace";
+    settings["TRACE"] = prefix;
+    settings["QUIET"] = "1";
+    ProgramResult result = RunProgram(ProgramPath(program), settings);
+    EXPECT_EQ(result.Status, 0) << program << ": " << result.Errors;
+    return ReadTrace(prefix);
+}
+
+std::vector<double> PressTimes(double refreshHz)
+{
+    std::vector<double> times;
+    for (int k = 0; k < Presses; ++k)
+        times.push_back(FirstPress + PressSpacing * k + k / (refreshHz * Presses));
+    return times;
+}
+
+std::string PressScript(const std::vector<double>& presses)
+{
+    std::ostringstream script;
+    script.precision(9);
+    for (double at : presses)
+        script << at << "s key Right down; " << at + PressLength << "s key Right up; ";
+    return script.str();
+}
+
+// The refreshes after `from` that repeated a frame.
+int Repeats(const TraceFiles& trace, double from)
+{
+    return static_cast<int>(std::count_if(trace.Refreshes.begin(), trace.Refreshes.end(),
+                                          [from](const RefreshRow& r) { return r.Time >= from && !r.New; }));
+}
+
+// From a press to the first refresh whose drawn x differs from what was on screen at the press.
+double FirstMotionMs(const TraceFiles& trace, double press)
+{
+    std::optional<float> before;
+    for (const RefreshRow& refresh : trace.Refreshes) {
+        if (refresh.Time <= press)
+            before = refresh.ItemX;
+        else if (refresh.ItemX && refresh.ItemX != before)
+            return (refresh.Time - press) * 1000.0;
+    }
+    ADD_FAILURE() << "the press at " << press << " s never moved the picture";
+    return 0.0;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double MedianFirstMotionMs(const TraceFiles& trace, const std::vector<double>& presses)
+{
+    std::vector<double> latencies;
+    for (double press : presses)
+        latencies.push_back(FirstMotionMs(trace, press));
+    return Median(latencies);
+}
+
+// The median time from a present call to the refresh that showed it, for presents between two
+// times: the lead, less the time spent in it before the call.
+double MedianMsUntilDisplayed(const TraceFiles& trace, double from, double to)
+{
+    std::vector<double> times;
+    for (const PresentRow& present : trace.Presents)
+        if (!present.Dropped && present.Time >= from && present.Time < to)
+            times.push_back(present.MsUntilDisplayed);
+    return Median(times);
+}
+
+struct Machine {
+    int RefreshHz;
+    int GpuMs;
+};
+
+void PrintTo(const Machine& machine, std::ostream* out)
+{
+    *out << machine.RefreshHz << " Hz, GPU " << machine.GpuMs << " ms";
+}
+
+class AdaptiveOn : public testing::TestWithParam<Machine> {};
+
+// A lead shorter than the GPU's time would miss every refresh; one longer than it needs reacts
+// later than it could.
+TEST_P(AdaptiveOn, ShowsANewFrameAtEveryRefreshAndReactsSoonerThanTheFixedLead)
+{
+    const Machine& machine = GetParam();
+    std::vector<double> presses = PressTimes(machine.RefreshHz);
+    std::map<std::string, std::string> settings = {{"REFRESH_HZ", std::to_string(machine.RefreshHz)},
+                                                   {"GPU_MS", std::to_string(machine.GpuMs)},
+                                                   {"SCRIPT", PressScript(presses)},
+                                                   {"DURATION", "5s"}};
+    TraceFiles adaptive = RunTraced("PlainpaneAdaptive", settings);
+    TraceFiles fixed = RunTraced("Plainpane4", settings);
+    EXPECT_EQ(Repeats(adaptive, Settled), 0);
+    EXPECT_LT(MedianFirstMotionMs(adaptive, presses), MedianFirstMotionMs(fixed, presses));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, AdaptiveOn,
+                         testing::Values(Machine{60, 1}, Machine{144, 1}, Machine{240, 1}, Machine{60, 4},
+                                         Machine{144, 4}));
+
+// One frame whose GPU work runs long misses its refresh: the lead rises at once, so that the
+// frames after it all reach the screen, and comes back down over the next seconds.
+TEST(PlainpaneAdaptive, RaisesTheLeadAtOnceAfterAMissAndLowersItSlowly)
+{
+    constexpr double Stall = 1.5;
+    TraceFiles trace = RunTraced("PlainpaneAdaptive", {{"REFRESH_HZ", "144"},
+                                                       {"SCRIPT", "1.5s gpu-stall 4"},
+                                                       {"DURATION", "6s"}});
+    double before = MedianMsUntilDisplayed(trace, Stall - 0.5, Stall);
+    double after = MedianMsUntilDisplayed(trace, Stall + 0.05, Stall + 0.5);
+    double later = MedianMsUntilDisplayed(trace, Stall + 3.0, Stall + 3.5);
+    EXPECT_EQ(Repeats(trace, Settled), 1);
+    EXPECT_EQ(Repeats(trace, Stall + 0.05), 0);
+    EXPECT_GT(after, before + 1.0);
+    EXPECT_LT(later, after - 1.0);
+}
+
+} // namespace
