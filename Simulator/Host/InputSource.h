@@ -14,7 +14,8 @@ public:
 
     // Becomes readable when input arrives; SignalOnly for a source without one.
     virtual int Descriptor() const = 0;
-    // Input that waits without the descriptor showing it: already read from it, or come with a signal.
+    // Input that waits without the descriptor showing it: already read from it, or come with a
+    // signal.
     virtual bool Buffered() const { return false; }
     // Hands whatever has arrived to the machine, without waiting.
     virtual void Take() = 0;

@@ -10,7 +10,7 @@ namespace Sim {
 
 namespace {
 
-// Set by the signal handler, taken by the machine's thread. Lock-free, so that a handler may set it.
+// Set by the signal handler, taken on the machine's thread; lock-free, so a handler may set it.
 std::atomic<bool> Pending = false;
 static_assert(std::atomic<bool>::is_always_lock_free);
 

@@ -95,8 +95,8 @@ void PresentRows::Append(const PresentRecord& present, std::string& text)
     text += ",0,Hardware: Independent Flip,";
     text += shown ? "0," : "1,";
     AppendSeconds(text, present.CallTime - BootCount);
-    for (Ticks span : {sinceLastCall, sinceLastShown, present.ReturnTime - present.CallTime, untilRendered,
-                       untilDisplayed}) {
+    Ticks inCall = present.ReturnTime - present.CallTime;
+    for (Ticks span : {sinceLastCall, sinceLastShown, inCall, untilRendered, untilDisplayed}) {
         text += ',';
         AppendMilliseconds(text, span);
     }
