@@ -40,7 +40,7 @@ double LeadPolicy::LeadTicks() const
     return (Measured ? Measurement.LeadMs() : FixedMs) * GlobalClock.TicksPerMillisecond;
 }
 
-void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double deadline, int64_t lastTickTime)
+void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double deadline, int64_t begun, int64_t lastTickTime)
 {
     if (!Measured)
         return;
@@ -48,7 +48,16 @@ void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double de
     bool tickedNow = static_cast<double>(lastTickTime) >= Deadline;
     Target = target;
     Deadline = deadline;
-    WorkStart = tickedNow ? static_cast<double>(lastTickTime) : deadline;
+    // A frame the loop came to only after its deadline was held up by what came before it: the
+    // frame before, waited for until its GPU work was done (which a lead longer than a refresh
+    // makes wait for the swap chain), or the presents that first fed the timing model. That time
+    // is not the frame's own, and the lead need not cover it: a later deadline would have found
+    // the loop free. Counted, it held the lead up for as long as the first frames stayed among
+    // the samples.
+    if (static_cast<double>(begun) > deadline)
+        WorkStart = static_cast<double>(begun);
+    else
+        WorkStart = tickedNow ? static_cast<double>(lastTickTime) : deadline;
     RecordedAt = NowTicks();
     LeadAtDeadline = LeadTicks();
     Predictions[static_cast<size_t>(NextPrediction)] = Prediction{target.Refresh, target.Numbering, predicted};
@@ -58,11 +67,12 @@ void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double de
 // A presented frame is timed as if its last tick had been due just before its deadline, the worst
 // place the deadline can fall between ticks: first the work before the GPU could start, from that
 // tick's scheduled time (the overshoot of its wait, the tick, the recording; from the deadline
-// when no tick was waited for), then the GPU's own time, from when the frame had been recorded or
-// when the swap chain could have taken it (the refresh before the one the lead aims at), whichever
-// came later. A wait for the swap chain made before that refresh is not the frame's work: a later
-// deadline would not have made it longer. A frame the GPU had not finished before its target's
-// predicted time, or that was late before it was presented, missed.
+// when no tick was waited for; from when the loop came to the frame when that was after its
+// deadline), then the GPU's own time, from when the frame had been recorded or when the swap chain
+// could have taken it (the refresh before the one the lead aims at), whichever came later. A wait
+// for the swap chain made before that refresh is not the frame's work: a later deadline would not
+// have made it longer. A frame the GPU had not finished before its target's predicted time, or
+// that was late before it was presented, missed.
 void LeadPolicy::After(Presenter& presenter, FrameOutcome outcome)
 {
     if (!Measured)

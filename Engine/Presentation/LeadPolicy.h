@@ -26,8 +26,9 @@ public:
     double LeadTicks() const;
 
     // The frame aimed at `target`, predicted at `predicted`, with its deadline at `deadline`, has
-    // been recorded; the last tick before it was scheduled at `lastTickTime`.
-    void Recorded(const FrameTarget& target, double predicted, double deadline, int64_t lastTickTime);
+    // been recorded; the loop came to it at `begun`, and the last tick before it was scheduled at
+    // `lastTickTime`.
+    void Recorded(const FrameTarget& target, double predicted, double deadline, int64_t begun, int64_t lastTickTime);
 
     // Its present scheduling ended with `outcome`.
     void After(Presenter& presenter, FrameOutcome outcome);

@@ -85,7 +85,7 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
         RunTicks(deadline);
     }
     RecordFrame();
-    lead.Recorded(target, predicted, deadline, LastTickTime);
+    lead.Recorded(target, predicted, deadline, now, LastTickTime);
     FrameOutcome outcome = PresentFrame(target, presentedLate);
     aim.After(outcome);
     lead.After(*renderer.Presenter, outcome);

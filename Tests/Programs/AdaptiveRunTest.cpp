@@ -1,6 +1,6 @@
 // PlainpaneAdaptive, the engine's loop with a measured lead, run as a user would on the machine in
-// virtual time beside Plainpane4, the quickest to react of the ten: what it drew and when its
-// presents reached the screen are read from the trace.
+// virtual time beside Plainpane4, the quickest to react of the ten, and beside PeerWaitable: what
+// it drew and when its presents reached the screen are read from the trace.
 #include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -131,6 +131,30 @@ TEST_P(AdaptiveOn, ShowsANewFrameAtEveryRefreshAndReactsSoonerThanTheFixedLead)
 INSTANTIATE_TEST_SUITE_P(Machines, AdaptiveOn,
                          testing::Values(Machine{60, 1}, Machine{144, 1}, Machine{240, 1}, Machine{60, 4},
                                          Machine{144, 4}));
+
+// The median first motion of presses at `press` and after it at phases spread over a refresh,
+// each in a run of its own that ends soon after it.
+double MedianFirstMotionMsOfRunsPressedAt(const char* program, int refreshHz, double press)
+{
+    std::vector<double> latencies;
+    for (int k = 0; k < Presses; ++k) {
+        double at = press + k / (static_cast<double>(refreshHz) * Presses);
+        TraceFiles trace = RunTraced(program, {{"REFRESH_HZ", std::to_string(refreshHz)},
+                                               {"SCRIPT", PressScript({at})},
+                                               {"DURATION", "1s"}});
+        latencies.push_back(FirstMotionMs(trace, at));
+    }
+    return Median(latencies);
+}
+
+// The lead has settled within the first half second: at 240 Hz a lead still held up by the first
+// frames reacts to a press at 0.8 s later than the loop on the waitable object, a settled one
+// sooner.
+TEST(PlainpaneAdaptive, HasSettledItsLeadWithinHalfASecond)
+{
+    EXPECT_LT(MedianFirstMotionMsOfRunsPressedAt("PlainpaneAdaptive", 240, 0.8),
+              MedianFirstMotionMsOfRunsPressedAt("PeerWaitable", 240, 0.8));
+}
 
 // One frame whose GPU work runs long misses its refresh: the lead rises at once, so that the
 // frames after it all reach the screen, and comes back down over the next seconds.
