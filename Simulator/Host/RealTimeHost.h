@@ -32,7 +32,7 @@ public:
 private:
     RealClock& Clock;
     Interrupt CtrlC;
-    std::optional<PacingHistory> History;  // when the running line or the pacing view shows it
+    std::optional<PacingHistory> History; // when the running line or the pacing view shows it
     std::unique_ptr<X11Window> Window;
     std::unique_ptr<MainWindowMirror> Mirror;
     std::unique_ptr<X11PacingView> View;

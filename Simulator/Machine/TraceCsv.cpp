@@ -52,8 +52,8 @@ void AppendMilliseconds(std::string& text, Ticks ticks)
 void AppendFloat(std::string& text, float value)
 {
     char digits[32];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                                      std::chars_format::general, 9).ptr);
+    double wide = value;
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, wide, std::chars_format::general, 9).ptr);
 }
 
 // 0x and sixteen upper-case digits.
