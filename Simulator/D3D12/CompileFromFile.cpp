@@ -23,6 +23,8 @@ constexpr HRESULT PathNotFound = static_cast<HRESULT>(0x80070003L);
 constexpr HRESULT AccessDenied = static_cast<HRESULT>(0x80070005L);
 // Shader sources larger than the compiler takes are not read beyond that bound.
 constexpr size_t MaxSourceBytes = Hlsl::MaxSourceBytes;
+// The file is read in pieces of this size.
+constexpr size_t ReadChunkBytes = 65536;
 
 // The program's wide file name as UTF-8 text.
 std::string Narrow(const wchar_t* wide)
@@ -78,7 +80,7 @@ Source ReadSource(const std::string& name)
     if (!file)
         return Refuse(AccessDenied, "the file cannot be opened for reading");
     Source source;
-    char chunk[65536];
+    char chunk[ReadChunkBytes];
     while (file && source.Text.size() <= MaxSourceBytes) {
         size_t wanted = std::min(sizeof chunk, MaxSourceBytes + 1 - source.Text.size());
         file.read(chunk, static_cast<std::streamsize>(wanted));

@@ -7,6 +7,8 @@ namespace D3D12 {
 namespace {
 
 System* Active = nullptr;
+// A copy queue's list takes a tenth of the GPU time a direct list takes.
+constexpr double CopyListSpeedup = 10.0;
 
 } // namespace
 
@@ -41,7 +43,7 @@ System& System::Current()
 
 Sim::Ticks System::TakeListDuration(D3D12_COMMAND_LIST_TYPE type)
 {
-    double milliseconds = Machine.Config().GpuMs / (type == D3D12_COMMAND_LIST_TYPE_COPY ? 10.0 : 1.0);
+    double milliseconds = Machine.Config().GpuMs / (type == D3D12_COMMAND_LIST_TYPE_COPY ? CopyListSpeedup : 1.0);
     Sim::Ticks duration = Sim::FromMilliseconds(milliseconds) + PendingStall;
     PendingStall = 0;
     return duration;

@@ -89,7 +89,8 @@ HRESULT STDMETHODCALLTYPE SwapChain::SetMaximumFrameLatency(UINT MaxLatency)
     CheckAlive(Call);
     if (MaxLatency < 1 || MaxLatency > MaxFrameLatency)
         return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
-                              "a maximum frame latency of " + std::to_string(MaxLatency) + " (1 to 16)");
+                              "a maximum frame latency of " + std::to_string(MaxLatency) + " (1 to " +
+                                  std::to_string(MaxFrameLatency) + ")");
     if (!Waitable)
         return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "no-waitable-object",
                               Name() + " was made without the frame-latency waitable object");

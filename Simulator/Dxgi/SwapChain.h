@@ -41,6 +41,8 @@ public:
     static constexpr const char* Kind = "IDXGISwapChain";
     static constexpr UINT BufferCount = 2;
     static constexpr UINT MaxFrameLatency = 16;
+    // Present takes sync intervals 0 to this; the simulator runs only 1.
+    static constexpr UINT MaxSyncInterval = 4;
     // The maximum frame latency of a swap chain made without the waitable object.
     static constexpr UINT DefaultFrameLatency = 3;
 

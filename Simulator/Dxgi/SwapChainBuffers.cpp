@@ -61,7 +61,8 @@ HRESULT STDMETHODCALLTYPE SwapChain::ResizeBuffers(UINT BufferCount, UINT Width,
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (BufferCount != 0 && BufferCount != SwapChain::BufferCount)
-        Sim::Unsupported(Call, std::to_string(BufferCount) + " buffers (only 2)");
+        Sim::Unsupported(Call, std::to_string(BufferCount) + " buffers (only " +
+                                   std::to_string(SwapChain::BufferCount) + ")");
     if (NewFormat != DXGI_FORMAT_UNKNOWN && NewFormat != Desc.Format)
         Sim::Unsupported(Call, "a change of format to " + std::to_string(NewFormat));
     if (SwapChainFlags != Desc.Flags)

@@ -30,9 +30,10 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     Sim::Ticks calledAt = Sim::Machine::Current().Now();
     System& dxgi = Enter(Call);
     CheckAlive(Call);
-    if (SyncInterval > 4)
+    if (SyncInterval > MaxSyncInterval)
         return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
-                              "sync interval " + std::to_string(SyncInterval) + " (0 to 4)");
+                              "sync interval " + std::to_string(SyncInterval) + " (0 to " +
+                                  std::to_string(MaxSyncInterval) + ")");
     if (SyncInterval != 1)
         Sim::Unsupported(Call, "sync interval " + std::to_string(SyncInterval) + " (only 1)");
     if (Flags & ~SupportedFlags)

@@ -10,4 +10,4 @@ namespace Gpu {
 // to the clipped primitive's edges). Empty when Left >= Right or Top >= Bottom.
 Rect RasterBounds(const DrawState& state);
 
-}  // namespace Gpu
+} // namespace Gpu

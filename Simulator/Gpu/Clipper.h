@@ -31,8 +31,8 @@ private:
     static double Distance(const Plane& plane, const float* position);
     static void ClipAgainst(const Plane& plane, const Polygon& in, Polygon& out);
 
-    Plane planes_[MaxClipPlanes];
-    int count_ = 0;
+    Plane Planes[MaxClipPlanes];
+    int PlaneCount = 0;
 };
 
-}  // namespace Gpu
+} // namespace Gpu

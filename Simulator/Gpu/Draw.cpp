@@ -19,7 +19,8 @@ namespace {
 constexpr int TrianglesPerBatch = MaxLanes / 3;
 
 // Facing by the winding on the render target: a negative grid area runs counter-clockwise.
-bool IsCulled(int64_t twiceArea, const DrawState& state) {
+bool IsCulled(int64_t twiceArea, const DrawState& state)
+{
     const bool front = (twiceArea < 0) == state.FrontCounterClockwise;
     return (state.Cull == CullMode::Back && !front) || (state.Cull == CullMode::Front && front);
 }
@@ -27,24 +28,26 @@ bool IsCulled(int64_t twiceArea, const DrawState& state) {
 class Pipeline {
 public:
     Pipeline(const DrawState& state, const Rect& bounds)
-        : state_(state),
-          bounds_(bounds),
-          interpolants_(PlanInterpolants(state)),
-          vertices_(state),
-          clipper_(state.View, state.DepthClip),
-          pixels_(state, interpolants_) {}
+        : State(state),
+          Bounds(bounds),
+          Interpolated(PlanInterpolants(state)),
+          Vertices(state),
+          Clipping(state.View, state.DepthClip),
+          Pixels(state, Interpolated)
+    {
+    }
 
-    DrawStats Draw(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) {
+    DrawStats Draw(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+    {
         const uint32_t triangles = indexCount / 3;
         for (uint32_t first = 0; first < triangles; first += TrianglesPerBatch) {
             const int count = int(std::min<uint32_t>(TrianglesPerBatch, triangles - first));
-            vertices_.Run(uint64_t(startIndex) + uint64_t(first) * 3, count * 3, baseVertex);
-            for (int triangle = 0; triangle < count; ++triangle) {
+            Vertices.Run(uint64_t(startIndex) + uint64_t(first) * 3, count * 3, baseVertex);
+            for (int triangle = 0; triangle < count; ++triangle)
                 DrawTriangle(triangle * 3);
-            }
         }
-        stats_.PixelsShaded = pixels_.PixelsShaded();
-        return stats_;
+        Stats.PixelsShaded = Pixels.PixelsShaded();
+        return Stats;
     }
 
 private:
@@ -52,58 +55,56 @@ private:
     bool Gather(int firstLane);
     void Rasterize(const ScreenVertex* screen);
 
-    const DrawState& state_;
-    const Rect bounds_;
-    const Interpolants interpolants_;
-    VertexStage vertices_;
-    const Clipper clipper_;
-    PixelStage pixels_;
-    Polygon polygon_;
-    Polygon scratch_;
-    DrawStats stats_;
+    const DrawState& State;
+    const Rect Bounds;
+    const Interpolants Interpolated;
+    VertexStage Vertices;
+    const Clipper Clipping;
+    PixelStage Pixels;
+    Polygon Current;
+    Polygon Scratch;
+    DrawStats Stats;
 };
 
-void Pipeline::DrawTriangle(int firstLane) {
+void Pipeline::DrawTriangle(int firstLane)
+{
     if (!Gather(firstLane)) {
-        ++stats_.TrianglesClipped;   // a position that is not finite lies outside every plane
+        ++Stats.TrianglesClipped; // a position that is not finite lies outside every plane
         return;
     }
-    const uint32_t codes[3] = {clipper_.Outcode(polygon_.Vertex(0)),
-                               clipper_.Outcode(polygon_.Vertex(1)),
-                               clipper_.Outcode(polygon_.Vertex(2))};
+    const uint32_t codes[3] = {Clipping.Outcode(Current.Vertex(0)), Clipping.Outcode(Current.Vertex(1)),
+                               Clipping.Outcode(Current.Vertex(2))};
     const uint32_t outside = codes[0] | codes[1] | codes[2];
     if (outside != 0) {
-        ++stats_.TrianglesClipped;
-        if ((codes[0] & codes[1] & codes[2]) != 0) {
+        ++Stats.TrianglesClipped;
+        if ((codes[0] & codes[1] & codes[2]) != 0)
             return;
-        }
-        clipper_.Clip(outside, polygon_, scratch_);
+        Clipping.Clip(outside, Current, Scratch);
     }
     ScreenVertex screen[MaxPolygonVertices];
-    if (polygon_.Count < 3 || !Project(polygon_, state_.View, screen)) {
+    if (Current.Count < 3 || !Project(Current, State.View, screen))
         return;
-    }
     Rasterize(screen);
 }
 
 // Copies the triangle's shaded positions and carried values into the polygon; false if a
 // position component is not finite.
-bool Pipeline::Gather(int firstLane) {
-    const float* outputs = vertices_.Outputs();
-    polygon_.Count = 3;
-    polygon_.Stride = 4 + interpolants_.Components();
+bool Pipeline::Gather(int firstLane)
+{
+    const float* outputs = Vertices.Outputs();
+    Current.Count = 3;
+    Current.Stride = 4 + Interpolated.Components();
     bool finite = true;
     for (int k = 0; k < 3; ++k) {
         const int lane = firstLane + k;
-        float* vertex = polygon_.Vertex(k);
+        float* vertex = Current.Vertex(k);
         for (int c = 0; c < 4; ++c) {
-            vertex[c] = outputs[(state_.PositionOutput * 4 + c) * MaxLanes + lane];
+            vertex[c] = outputs[(State.PositionOutput * 4 + c) * MaxLanes + lane];
             finite = finite && std::isfinite(vertex[c]);
         }
-        for (size_t r = 0; r < interpolants_.Registers.size(); ++r) {
-            for (int c = 0; c < 4; ++c) {
-                vertex[4 + r * 4 + c] = outputs[(interpolants_.Registers[r] * 4 + c) * MaxLanes + lane];
-            }
+        for (size_t r = 0; r < Interpolated.Registers.size(); ++r) {
+            for (int c = 0; c < 4; ++c)
+                vertex[4 + r * 4 + c] = outputs[(Interpolated.Registers[r] * 4 + c) * MaxLanes + lane];
         }
     }
     return finite;
@@ -111,40 +112,38 @@ bool Pipeline::Gather(int firstLane) {
 
 // The polygon's facing is decided once, by its whole area on the grid; its fan triangles are
 // then drawn, except slivers that snapping left flat or flipped.
-void Pipeline::Rasterize(const ScreenVertex* screen) {
-    const int count = polygon_.Count;
+void Pipeline::Rasterize(const ScreenVertex* screen)
+{
+    const int count = Current.Count;
     int64_t twiceArea = 0;
-    for (int i = 1; i + 1 < count; ++i) {
+    for (int i = 1; i + 1 < count; ++i)
         twiceArea += TwiceSignedArea(screen[0], screen[i], screen[i + 1]);
-    }
-    if (twiceArea == 0 || IsCulled(twiceArea, state_)) {
-        ++stats_.TrianglesCulled;
+    if (twiceArea == 0 || IsCulled(twiceArea, State)) {
+        ++Stats.TrianglesCulled;
         return;
     }
-    ++stats_.TrianglesDrawn;
+    ++Stats.TrianglesDrawn;
     for (int i = 1; i + 1 < count; ++i) {
         const int64_t part = TwiceSignedArea(screen[0], screen[i], screen[i + 1]);
-        if (part == 0 || (part < 0) != (twiceArea < 0)) {
+        if (part == 0 || (part < 0) != (twiceArea < 0))
             continue;
-        }
         const Triangle triangle = MakeTriangle(screen[0], screen[i], screen[i + 1]);
-        pixels_.Begin(triangle);
-        Gpu::Rasterize(triangle, bounds_, pixels_);
-        pixels_.Finish();
+        Pixels.Begin(triangle);
+        Gpu::Rasterize(triangle, Bounds, Pixels);
+        Pixels.Finish();
     }
 }
 
-}  // namespace
+} // namespace
 
-DrawStats DrawIndexed(const DrawState& state, uint32_t indexCount, uint32_t startIndex,
-                      int32_t baseVertex) {
+DrawStats DrawIndexed(const DrawState& state, uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+{
     CheckDrawState(state);
     const Rect bounds = RasterBounds(state);
-    if (bounds.Left >= bounds.Right || bounds.Top >= bounds.Bottom) {
-        return DrawStats{};   // no pixel can be written, so nothing needs to run
-    }
+    if (bounds.Left >= bounds.Right || bounds.Top >= bounds.Bottom)
+        return DrawStats{}; // no pixel can be written, so nothing needs to run
     Pipeline pipeline(state, bounds);
     return pipeline.Draw(indexCount, startIndex, baseVertex);
 }
 
-}  // namespace Gpu
+} // namespace Gpu

@@ -8,7 +8,7 @@ namespace Gpu::Fixed {
 
 constexpr int SubpixelBits = 8;
 constexpr int64_t One = int64_t{1} << SubpixelBits;
-constexpr int64_t Half = One / 2;   // a pixel centre's offset from its corner
+constexpr int64_t Half = One / 2; // a pixel centre's offset from its corner
 
 // Screen coordinates, in pixels, that the fixed-point range holds: clipping keeps every vertex
 // inside [-GuardBand, GuardBand] and only clips x and y to stay there.
@@ -20,19 +20,22 @@ int64_t Snap(float pixels);
 
 // Nearest-even rounding of float values with |x| <= 2^22, in plain float arithmetic so that
 // loops using it vectorise.
-inline float RoundHalfEven(float x) {
-    constexpr float Bias = 12582912.0f;   // 1.5 * 2^23: the sum has no fraction bits left
+inline float RoundHalfEven(float x)
+{
+    constexpr float Bias = 12582912.0f; // 1.5 * 2^23: the sum has no fraction bits left
     return (x + Bias) - Bias;
 }
 
 // Floor and ceiling of n / d for d > 0, whatever the sign of n.
-inline int64_t FloorDiv(int64_t n, int64_t d) {
+inline int64_t FloorDiv(int64_t n, int64_t d)
+{
     const int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
-inline int64_t CeilDiv(int64_t n, int64_t d) {
+inline int64_t CeilDiv(int64_t n, int64_t d)
+{
     const int64_t q = n / d;
     return (n % d != 0 && n > 0) ? q + 1 : q;
 }
 
-}  // namespace Gpu::Fixed
+} // namespace Gpu::Fixed

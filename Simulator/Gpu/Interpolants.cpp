@@ -4,7 +4,8 @@
 
 namespace Gpu {
 
-Interpolants PlanInterpolants(const DrawState& state) {
+Interpolants PlanInterpolants(const DrawState& state)
+{
     Interpolants plan;
     for (int source : state.PixelInputSource) {
         if (source == FromPosition) {
@@ -13,11 +14,10 @@ Interpolants PlanInterpolants(const DrawState& state) {
         }
         const auto found = std::find(plan.Registers.begin(), plan.Registers.end(), source);
         plan.Slots.push_back(int(found - plan.Registers.begin()));
-        if (found == plan.Registers.end()) {
+        if (found == plan.Registers.end())
             plan.Registers.push_back(uint32_t(source));
-        }
     }
     return plan;
 }
 
-}  // namespace Gpu
+} // namespace Gpu

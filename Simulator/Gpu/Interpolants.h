@@ -9,8 +9,8 @@
 namespace Gpu {
 
 struct Interpolants {
-    std::vector<uint32_t> Registers;   // vertex-shader output registers carried, in order
-    std::vector<int> Slots;            // per pixel-shader input: index into Registers, or FromPosition
+    std::vector<uint32_t> Registers; // vertex-shader output registers carried, in order
+    std::vector<int> Slots;          // per pixel-shader input: index into Registers, or FromPosition
 
     int Components() const { return int(Registers.size()) * 4; }
 };
@@ -18,4 +18,4 @@ struct Interpolants {
 // Expects a checked state (CheckDrawState).
 Interpolants PlanInterpolants(const DrawState& state);
 
-}  // namespace Gpu
+} // namespace Gpu

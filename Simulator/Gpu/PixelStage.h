@@ -21,7 +21,7 @@ public:
     // Shades what is still queued; call before the next Begin.
     void Finish();
 
-    uint64_t PixelsShaded() const { return shaded_; }
+    uint64_t PixelsShaded() const { return Shaded; }
 
 private:
     // Pixels of one row queued in consecutive lanes, written back as one block.
@@ -36,32 +36,32 @@ private:
     void WritePosition(float* __restrict registerBase, const float* w) const;
     void WriteColors() const;
 
-    const DrawState& state_;
-    const Interpolants& interpolants_;
-    float lowestDepth_;
-    float highestDepth_;
+    const DrawState& State;
+    const Interpolants& Interpolated;
+    float LowestDepth;
+    float HighestDepth;
 
     // The current triangle: screen-space barycentrics of V[1] and V[2] come from its edges;
     // values are base + weight1 * delta1 + weight2 * delta2 with perspective-correct weights.
-    Edge edge1_, edge2_;
-    double inverseArea_ = 0;
-    float step1_ = 0, step2_ = 0;   // barycentric change from one pixel to the next in a row
-    float inverseW_[3] = {};
-    float depth_[3] = {};   // z at V[0], then its differences to V[1] and V[2]
-    std::vector<float> base_, delta1_, delta2_;
+    Edge Edge1, Edge2;
+    double InverseArea = 0;
+    float Step1 = 0, Step2 = 0; // barycentric change from one pixel to the next in a row
+    float InverseW[3] = {};
+    float Depth[3] = {}; // z at V[0], then its differences to V[1] and V[2]
+    std::vector<float> Base, Delta1, Delta2;
 
     // The queued pixels. Loops over lanes run the full MaxLanes, so that they vectorise; lanes
-    // past lanes_ hold stale but defined values that nothing reads back.
-    int lanes_ = 0;
-    int runCount_ = 0;
-    Run runs_[MaxLanes] = {};
-    int32_t x_[MaxLanes] = {};
-    int32_t y_[MaxLanes] = {};
-    float b1_[MaxLanes] = {};
-    float b2_[MaxLanes] = {};
-    std::vector<float> inputs_;
-    std::vector<float> outputs_;
-    uint64_t shaded_ = 0;
+    // past QueuedLanes hold stale but defined values that nothing reads back.
+    int QueuedLanes = 0;
+    int RunCount = 0;
+    Run Runs[MaxLanes] = {};
+    int32_t PixelX[MaxLanes] = {};
+    int32_t PixelY[MaxLanes] = {};
+    float B1[MaxLanes] = {};
+    float B2[MaxLanes] = {};
+    std::vector<float> Inputs;
+    std::vector<float> Outputs;
+    uint64_t Shaded = 0;
 };
 
-}  // namespace Gpu
+} // namespace Gpu

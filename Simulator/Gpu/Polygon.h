@@ -8,8 +8,8 @@
 
 namespace Gpu {
 
-constexpr int MaxClipPlanes = 7;   // w > 0, near, far, and two guard-band planes per axis
-constexpr int MaxPolygonVertices = 3 + MaxClipPlanes;   // each plane adds at most one
+constexpr int MaxClipPlanes = 7;                      // w > 0, near, far, and two guard-band planes per axis
+constexpr int MaxPolygonVertices = 3 + MaxClipPlanes; // each plane adds at most one
 constexpr int MaxVertexFloats = 4 + int(MaxRegisters) * 4;
 
 struct Polygon {
@@ -21,4 +21,4 @@ struct Polygon {
     const float* Vertex(int i) const { return Data.data() + i * Stride; }
 };
 
-}  // namespace Gpu
+} // namespace Gpu

@@ -8,10 +8,10 @@
 namespace Gpu {
 
 struct ScreenVertex {
-    int64_t X = 0, Y = 0;             // on the sub-pixel grid, y down
-    float Z = 0;                      // viewport depth
-    float InverseW = 0;               // 1 / clip-space w
-    const float* Values = nullptr;    // the interpolated values, inside the polygon
+    int64_t X = 0, Y = 0;          // on the sub-pixel grid, y down
+    float Z = 0;                   // viewport depth
+    float InverseW = 0;            // 1 / clip-space w
+    const float* Values = nullptr; // the interpolated values, inside the polygon
 };
 
 // Projects every vertex of the polygon into out. False when a vertex is not in front of the
@@ -19,4 +19,4 @@ struct ScreenVertex {
 // positions can cause: the polygon is then dropped.
 bool Project(const Polygon& polygon, const Viewport& view, ScreenVertex* out);
 
-}  // namespace Gpu
+} // namespace Gpu

@@ -10,4 +10,4 @@ namespace Gpu {
 // solved exactly from the integer edge functions, so no pixel is tested one by one.
 void Rasterize(const Triangle& triangle, const Rect& bounds, PixelStage& pixels);
 
-}  // namespace Gpu
+} // namespace Gpu

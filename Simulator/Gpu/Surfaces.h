@@ -10,16 +10,17 @@ namespace Gpu {
 constexpr uint32_t BytesPerPixel = 4;
 
 // Throws unless the surface's size is within limits and its data holds every row.
-void CheckSurface(size_t dataSize, uint32_t width, uint32_t height, uint32_t rowPitch,
-                  const char* what);
+void CheckSurface(size_t dataSize, uint32_t width, uint32_t height, uint32_t rowPitch, const char* what);
 
 template <typename AnySurface>
-void CheckSurface(const AnySurface& surface, const char* what) {
+void CheckSurface(const AnySurface& surface, const char* what)
+{
     CheckSurface(surface.Data.size(), surface.Width, surface.Height, surface.RowPitch, what);
 }
 
-inline size_t PixelOffset(uint32_t rowPitch, uint32_t x, uint32_t y) {
+inline size_t PixelOffset(uint32_t rowPitch, uint32_t x, uint32_t y)
+{
     return size_t(y) * rowPitch + size_t(x) * BytesPerPixel;
 }
 
-}  // namespace Gpu
+} // namespace Gpu

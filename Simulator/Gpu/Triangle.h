@@ -24,11 +24,11 @@ struct Edge {
 
 struct Triangle {
     ScreenVertex V[3];
-    Edge Edges[3];      // Edges[k] is opposite V[k]: 0 along that side, Area2 at V[k]
-    int64_t Area2 = 0;  // positive
+    Edge Edges[3];     // Edges[k] is opposite V[k]: 0 along that side, Area2 at V[k]
+    int64_t Area2 = 0; // positive
 };
 
 // Sets up a, b, c (of non-zero area), reordered if needed to run clockwise on the target.
 Triangle MakeTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
 
-}  // namespace Gpu
+} // namespace Gpu

@@ -11,4 +11,4 @@ void CheckDrawState(const DrawState& state);
 // Bytes an attribute of this format reads; throws for a value outside the enumeration.
 uint32_t AttributeSize(AttributeFormat format);
 
-}  // namespace Gpu
+} // namespace Gpu

@@ -17,15 +17,15 @@ public:
     void Run(uint64_t firstIndex, int count, int32_t baseVertex);
 
     // outputs[(reg * 4 + component) * MaxLanes + lane] of the last Run.
-    const float* Outputs() const { return outputs_.data(); }
+    const float* Outputs() const { return OutputValues.data(); }
 
 private:
     uint32_t ReadIndex(uint64_t position) const;
     void Fetch(int lane, int64_t vertex);
 
-    const DrawState& state_;
-    std::vector<float> inputs_;
-    std::vector<float> outputs_;
+    const DrawState& State;
+    std::vector<float> InputValues;
+    std::vector<float> OutputValues;
 };
 
-}  // namespace Gpu
+} // namespace Gpu

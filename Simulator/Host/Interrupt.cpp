@@ -3,29 +3,24 @@
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 
-#include <array>
-#include <cerrno>
+#include <atomic>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <string>
-#include <unistd.h>
 
 namespace Sim {
 
 namespace {
 
-// The pipe's write end, for the signal handler: writing to it wakes the sleeping clock.
-volatile sig_atomic_t WriteEnd = -1;
+// Set by the signal handler, taken on the machine's thread; lock-free, so a handler may set it.
+std::atomic<bool> Pending = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Runs in the signal handler: only async-signal-safe work. A full pipe already holds a wake-up.
+// Whether a handler is in place: one at a time.
+bool Installed = false;
+
+// Runs in the signal handler: only async-signal-safe work.
 void Interrupted(int)
 {
-    int saved = errno;
-    char byte = 1;
-    ssize_t ignored = write(WriteEnd, &byte, 1);
-    (void)ignored;
-    errno = saved;
+    Pending.store(true, std::memory_order_relaxed);
 }
 
 // What SIGINT did before: it is put back at the end.
@@ -35,13 +30,10 @@ struct sigaction Before{};
 
 Interrupt::Interrupt(Machine& machine) : TheMachine(machine)
 {
-    if (WriteEnd != -1)
+    if (Installed)
         SimulatorFault("a second Ctrl-C handler was set up while one is in place");
-    int ends[2];
-    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
-        HostFailure(std::string("could not make the pipe that Ctrl-C wakes: ") + std::strerror(errno));
-    ReadEnd = ends[0];
-    WriteEnd = ends[1];
+    Installed = true;
+    Pending.store(false, std::memory_order_relaxed);
     sigaction(SIGINT, nullptr, &Before);
     // A process started with Ctrl-C ignored (in the background of a shell) keeps ignoring it.
     if (Before.sa_handler == SIG_IGN)
@@ -57,18 +49,17 @@ Interrupt::Interrupt(Machine& machine) : TheMachine(machine)
 Interrupt::~Interrupt()
 {
     sigaction(SIGINT, &Before, nullptr);
-    close(WriteEnd);
-    close(ReadEnd);
-    WriteEnd = -1;
+    Installed = false;
+}
+
+bool Interrupt::Buffered() const
+{
+    return Pending.load(std::memory_order_relaxed);
 }
 
 void Interrupt::Take()
 {
-    std::array<char, 16> bytes;
-    bool interrupted = false;
-    while (read(ReadEnd, bytes.data(), bytes.size()) > 0)
-        interrupted = true;
-    if (!interrupted)
+    if (!Pending.exchange(false, std::memory_order_relaxed))
         return;
     Warn("interrupted (Ctrl-C): closing the window; Ctrl-C again ends the process at once");
     TheMachine.Inject(ScriptEvent{.Verb = ScriptVerb::Close});

@@ -1,6 +1,9 @@
 // Ctrl-C (SIGINT) in a real-time run closes the program's window as the close box would, so that
 // the program ends on its own and the machine prints its summary. A second Ctrl-C ends the process
 // at once, for a program that does not close.
+//
+// The signal itself ends the clock's sleep; one that comes just before a sleep begins is taken when
+// that sleep ends, at the machine's next event or wait expiry (a second at most).
 #pragma once
 
 #include "Simulator/Host/InputSource.h"
@@ -17,12 +20,12 @@ public:
     Interrupt(const Interrupt&) = delete;
     Interrupt& operator=(const Interrupt&) = delete;
 
-    int Descriptor() const override { return ReadEnd; }
+    int Descriptor() const override { return SignalOnly; }
+    bool Buffered() const override;
     void Take() override;
 
 private:
     Machine& TheMachine;
-    int ReadEnd = -1;
 };
 
 } // namespace Sim

@@ -21,6 +21,17 @@ timespec Duration(Ticks ticks)
                     static_cast<long>(ticks % TicksPerSecond * NanosecondsPerTick)};
 }
 
+// Waits `timeout` for one of `count` descriptors to become readable, or for a signal; 0, or the
+// error. With no descriptor to watch a plain sleep does, which costs the host less than a poll,
+// and a wait of nothing costs nothing.
+int Wait(pollfd* descriptors, size_t count, Ticks timeout)
+{
+    timespec span = Duration(timeout);
+    if (count > 0)
+        return ppoll(descriptors, count, &span, nullptr) < 0 ? errno : 0;
+    return timeout > 0 ? clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr) : 0;
+}
+
 } // namespace
 
 Ticks RealClock::HostMonotonic()
@@ -30,34 +41,36 @@ Ticks RealClock::HostMonotonic()
     return Ticks(now.tv_sec) * TicksPerSecond + Ticks(now.tv_nsec) / NanosecondsPerTick;
 }
 
-// A signal (the watchdog's timer, Ctrl-C) ends a poll early; the loop then goes back to sleep
+// A signal (the watchdog's timer, Ctrl-C) ends a wait early; the loop then goes back to sleep
 // unless the signal brought input.
 void RealClock::SleepUntil(Ticks until)
 {
-    for (Ticks now = Now(); now < until; now = Now())
+    for (Ticks now = Now(); now < until; now = LastPoll)
         if (Poll(until - now))
             return;
 }
 
-void RealClock::TakeInput()
+void RealClock::TakeInput(Ticks now)
 {
-    if (LastPoll == Never || Now() - LastPoll >= InputInterval)
+    if (LastPoll == Never || now - LastPoll >= InputInterval)
         Poll(0);
 }
 
 bool RealClock::Poll(Ticks timeout)
 {
+    // poll skips the entries of sources without a descriptor (SignalOnly is negative).
     std::array<pollfd, MaxSources> descriptors{};
+    bool watched = false;
     bool buffered = false;
     for (size_t i = 0; i < Count; ++i) {
         descriptors[i] = pollfd{Sources[i]->Descriptor(), POLLIN, 0};
+        watched = watched || descriptors[i].fd != InputSource::SignalOnly;
         buffered = buffered || Sources[i]->Buffered();
     }
-    timespec wait = Duration(buffered ? 0 : timeout);
-    int ready = ppoll(descriptors.data(), Count, &wait, nullptr);
+    int error = Wait(descriptors.data(), watched ? Count : 0, buffered ? 0 : timeout);
     LastPoll = Now();
-    if (ready < 0 && errno != EINTR)
-        HostFailure(std::string("the host's clock could not wait: ") + std::strerror(errno));
+    if (error != 0 && error != EINTR)
+        HostFailure(std::string("the host's clock could not wait: ") + std::strerror(error));
     bool took = false;
     for (size_t i = 0; i < Count; ++i) {
         if (descriptors[i].revents == 0 && !Sources[i]->Buffered())

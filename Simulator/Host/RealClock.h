@@ -24,22 +24,22 @@ public:
 
     Ticks Now() override { return Monotonic(); }
     void SleepUntil(Ticks until) override;
-    // Polls when InputInterval has passed since the last poll.
-    void TakeInput() override;
+    // Looks for input when InputInterval has passed since the last look.
+    void TakeInput(Ticks now) override;
 
     // The source must stay alive until it is forgotten.
     void Listen(InputSource& source);
     void Forget(InputSource& source);
 
 private:
-    // Waits at most `timeout` ticks for a source to become readable, then lets every readable
-    // source take its input. False when none had any.
+    // Waits at most `timeout` ticks for a source to have input (its descriptor readable, or a
+    // signal), then lets every source that has some take it. False when none had any.
     bool Poll(Ticks timeout);
 
     Ticks (*const Monotonic)();
     std::array<InputSource*, MaxSources> Sources{};
     size_t Count = 0;
-    Ticks LastPoll = Never;  // none yet
+    Ticks LastPoll = Never;  // when the last look ended; Never before the first
 };
 
 } // namespace Sim

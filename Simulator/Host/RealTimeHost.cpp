@@ -10,11 +10,14 @@ RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win
 {
     Clock.Listen(CtrlC);
     if (machine.Config().Display == DisplayKind::Headless) {
+        // Quiet, nobody reads the history: a refresh need not add to it.
+        if (machine.Config().Quiet)
+            return;
+        History.emplace();
         display.Screen.Observe([this, &trace](const RefreshRecord& refresh, const Display::Screen&) {
-            History.Add(refresh, trace.Figures());
+            History->Add(refresh, trace.Figures());
         });
-        if (!machine.Config().Quiet)
-            PrintRunningLineEverySecond(machine, History);
+        PrintRunningLineEverySecond(machine, *History);
         return;
     }
     // The window hands input over only from Take, which the clock calls once it listens: by then
@@ -24,12 +27,13 @@ RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win
     Clock.Listen(*Window);
     if (!machine.Config().PacingView)
         return;
+    History.emplace();
     View = std::make_unique<X11PacingView>();
     Clock.Listen(*View);
     // After the mirror's observer, so that the program's host window exists to be placed beside.
     display.Screen.Observe([this, &trace](const RefreshRecord& refresh, const Display::Screen&) {
-        History.Add(refresh, trace.Figures());
-        View->Draw(History, Window->Id());
+        History->Add(refresh, trace.Figures());
+        View->Draw(*History, Window->Id());
     });
 }
 

@@ -1,7 +1,7 @@
 // What a real-time run has besides the machine: Ctrl-C closing the window, the history of the last
-// seconds' refreshes, and either the program's window mirrored on the X server with the pacing view
-// beside it or, headless, the last second's figures once a second. The real clock sleeps on their
-// input.
+// seconds' refreshes when something shows it, and either the program's window mirrored on the X
+// server with the pacing view beside it or, headless, the last second's figures once a second. The
+// real clock sleeps on their input.
 #pragma once
 
 #include "Simulator/Display/System.h"
@@ -16,6 +16,7 @@
 #include "Simulator/Win32/System.h"
 
 #include <memory>
+#include <optional>
 
 namespace Sim {
 
@@ -31,7 +32,7 @@ public:
 private:
     RealClock& Clock;
     Interrupt CtrlC;
-    PacingHistory History;
+    std::optional<PacingHistory> History; // when the running line or the pacing view shows it
     std::unique_ptr<X11Window> Window;
     std::unique_ptr<MainWindowMirror> Mirror;
     std::unique_ptr<X11PacingView> View;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sys/time.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ constexpr int SecondsToStop = 2;
 std::atomic<Machine*> Watched = nullptr;
 uint64_t LastCount = 0;
 int IdleSeconds = 0;
+// What the hang was, written before the timer starts: the handler may not format text.
+char HangReason[64] = "";
 
 void Write(const char* text)
 {
@@ -40,10 +43,12 @@ void Check(int)
     IdleSeconds = count == LastCount && !watched->Stalling() ? IdleSeconds + 1 : 0;
     LastCount = count;
     if (IdleSeconds == SecondsWithoutProgress)
-        watched->ReportHang("no platform call for 10 s of host time");
+        watched->ReportHang(HangReason);
     if (IdleSeconds < SecondsWithoutProgress + SecondsToStop || watched->HangTaken())
         return;
-    Write("simulator: the program hung: no platform call for 10 s of host time; its last platform call was ");
+    Write("simulator: the program hung: ");
+    Write(HangReason);
+    Write("; its last platform call was ");
     Write(watched->LastCall());
     Write("; it did not come back to the machine, so neither the trace nor the summary line was written\n");
     _exit(static_cast<int>(ExitCode::Hung));
@@ -61,6 +66,7 @@ void SetTimer(long seconds)
 
 void StartWatchdog(Machine& machine)
 {
+    std::snprintf(HangReason, sizeof HangReason, "no platform call for %d s of host time", SecondsWithoutProgress);
     Watched = &machine;
     LastCount = machine.CallCount();
     struct sigaction action{};

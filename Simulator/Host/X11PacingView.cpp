@@ -240,7 +240,7 @@ void X11PacingView::State::DrawGraph(const PacingHistory& history)
     XFillRectangles(Connection, Back, Pen, Marks[1].data(), int(Marks[1].size()));
     XSetForeground(Connection, Pen, Palette.ToPhoton);
     XFillRectangles(Connection, Back, Pen, Marks[0].data(), int(Marks[0].size()));
-    DrawText(5, "refreshes of the last 4 s: green new, red repeated");
+    DrawText(5, "refreshes of the last " + std::to_string(Shown / TicksPerSecond) + " s: green new, red repeated");
     XSetForeground(Connection, Pen, Palette.ToPhoton);
     std::string blue = "present to photon";
     XDrawString(Connection, Back, Pen, 40, Height - 6, blue.data(), int(blue.size()));

@@ -16,9 +16,10 @@ public:
     // Sleeps until the host time `until`, or less when something from outside (input) arrives.
     virtual void SleepUntil(Ticks until) = 0;
 
-    // Hands what has arrived from outside to the machine without waiting. The machine asks at every
-    // platform call, so that a program which never waits still gets its input.
-    virtual void TakeInput() = 0;
+    // Hands what has arrived from outside to the machine without waiting; `now` is the host's time,
+    // as Now() just read it. The machine asks at every platform call, so that a program which never
+    // waits still gets its input.
+    virtual void TakeInput(Ticks now) = 0;
 };
 
 } // namespace Sim

@@ -66,7 +66,7 @@ void Machine::AdvanceTo(Ticks time)
             VirtualNow = time;
         return;
     }
-    Host->SleepUntil(HostOrigin + (time - BootCount));
+    Host->SleepUntil(HostTime(time));
 }
 
 bool Machine::Fails(const char* call)
@@ -82,18 +82,26 @@ void Machine::Enter(const char* call)
     if (RunningEvents)
         SimulatorFault(std::string(call) + " was called from inside a machine event");
     TakeReportedHang();
-    Last.store(call);
-    Calls.fetch_add(1);
+    // Only this thread writes them; the watchdog reads them from a signal handler, and needs them
+    // whole, not in order: plain stores, not read-modify-write instructions.
+    Last.store(call, std::memory_order_relaxed);
+    Calls.store(Calls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     Ticks stall = std::exchange(PendingStall, 0);
-    Ticks busyUntil = Now() + stall + (Host ? 0 : CallCost);
+    Ticks now = Now();
+    Ticks busyUntil = now + stall + (Host ? 0 : CallCost);
     if (Host)
-        Host->TakeInput();
+        Host->TakeInput(HostTime(now));
     if (stall > 0)
         StallEnd = busyUntil;
-    // Most calls pass no event's time: the virtual clock just moves on.
-    if (!Host && Events.NextTime() > busyUntil) {
-        VirtualNow = busyUntil;
-        return;
+    // Most calls pass no event's time: the virtual clock just moves on, and in real time a call
+    // that serves no stall has nothing to wait for.
+    if (Events.NextTime() > busyUntil) {
+        if (!Host) {
+            VirtualNow = busyUntil;
+            return;
+        }
+        if (stall == 0)
+            return;
     }
     if (stall > 0)
         InStall.store(true);

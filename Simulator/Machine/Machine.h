@@ -101,6 +101,8 @@ public:
 
 private:
     void AdvanceTo(Ticks time);
+    // The host's time at the machine's `time`, in real time.
+    Ticks HostTime(Ticks time) const { return HostOrigin + (time - BootCount); }
     void EndOfRun();
     void ExpectExitBy(Ticks deadline);
     void TakeReportedHang();

@@ -3,41 +3,57 @@
 #include "Simulator/Machine/Quoting.h"
 #include "Simulator/Machine/TextParsing.h"
 
+#include <array>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace Sim {
 
 namespace {
 
+// The bounds of the commands' arguments, and of a script's length.
+constexpr int64_t MaxWindowSide = 16384;   // resize: pixels
+constexpr int64_t MaxMoveDistance = 32000; // move: pixels from the screen's origin either way
+constexpr int64_t MaxRefusedPresents = 1'000'000;
+constexpr double MaxStallMs = 60'000.0; // stall and gpu-stall
+constexpr size_t MaxEvents = 100'000;
+
 struct VerbSyntax {
     ScriptVerb Verb;
     const char* Name;
     size_t Arguments;
-    const char* Usage;
+    std::string Usage;
 };
 
-constexpr VerbSyntax Verbs[ScriptVerbCount] = {
-    {ScriptVerb::Key, "key", 2, "key Left|Right|Up|Down|Escape down|up"},
-    {ScriptVerb::Close, "close", 0, "close"},
-    {ScriptVerb::Resize, "resize", 2, "resize WIDTH HEIGHT (1 to 16384 pixels)"},
-    {ScriptVerb::Move, "move", 2, "move X Y"},
-    {ScriptVerb::Activate, "activate", 0, "activate"},
-    {ScriptVerb::Deactivate, "deactivate", 0, "deactivate"},
-    {ScriptVerb::PostQuit, "post-quit", 1, "post-quit CODE (a 32-bit integer)"},
-    {ScriptVerb::Refresh, "refresh", 1, "refresh HZ (1 to 1000)"},
-    {ScriptVerb::Stall, "stall", 1, "stall MS (0 to 60000)"},
-    {ScriptVerb::GpuStall, "gpu-stall", 1, "gpu-stall MS (0 to 60000)"},
-    {ScriptVerb::RefusePresents, "refuse-presents", 1, "refuse-presents N (1 to 1000000)"},
-    {ScriptVerb::Minimize, "minimize", 0, "minimize"},
-    {ScriptVerb::Restore, "restore", 0, "restore"},
-};
+const std::array<VerbSyntax, ScriptVerbCount>& Verbs()
+{
+    static const std::array<VerbSyntax, ScriptVerbCount> verbs = {{
+        {ScriptVerb::Key, "key", 2, "key Left|Right|Up|Down|Escape down|up"},
+        {ScriptVerb::Close, "close", 0, "close"},
+        {ScriptVerb::Resize, "resize", 2, "resize WIDTH HEIGHT (1 to " + std::to_string(MaxWindowSide) + " pixels)"},
+        {ScriptVerb::Move, "move", 2, "move X Y"},
+        {ScriptVerb::Activate, "activate", 0, "activate"},
+        {ScriptVerb::Deactivate, "deactivate", 0, "deactivate"},
+        {ScriptVerb::PostQuit, "post-quit", 1, "post-quit CODE (a 32-bit integer)"},
+        {ScriptVerb::Refresh, "refresh", 1,
+         "refresh HZ (" + DecimalText(MinRefreshHz) + " to " + DecimalText(MaxRefreshHz) + ")"},
+        {ScriptVerb::Stall, "stall", 1, "stall MS (0 to " + DecimalText(MaxStallMs) + ")"},
+        {ScriptVerb::GpuStall, "gpu-stall", 1, "gpu-stall MS (0 to " + DecimalText(MaxStallMs) + ")"},
+        {ScriptVerb::RefusePresents, "refuse-presents", 1,
+         "refuse-presents N (1 to " + std::to_string(MaxRefusedPresents) + ")"},
+        {ScriptVerb::Minimize, "minimize", 0, "minimize"},
+        {ScriptVerb::Restore, "restore", 0, "restore"},
+    }};
+    return verbs;
+}
 
 constexpr const char* KeyNames[] = {"Left", "Right", "Up", "Down", "Escape"};
 
 std::optional<ScriptKey> ParseKeyName(std::string_view name)
 {
-    for (int k = 0; k < 5; ++k)
+    for (size_t k = 0; k < std::size(KeyNames); ++k)
         if (name == KeyNames[k])
             return static_cast<ScriptKey>(k);
     return std::nullopt;
@@ -51,7 +67,7 @@ std::optional<int32_t> ParseInRange(std::string_view text, int64_t low, int64_t 
     return static_cast<int32_t>(*value);
 }
 
-std::optional<double> ParseMilliseconds(std::string_view text, double low, double high)
+std::optional<double> ParseNumberInRange(std::string_view text, double low, double high)
 {
     std::optional<double> value = ParseNumber(text);
     if (!value || *value < low || *value > high)
@@ -76,27 +92,27 @@ bool ParseArguments(const std::vector<std::string_view>& args, ScriptEvent& even
         return true;
     }
     case ScriptVerb::Resize:
-        a = ParseInRange(args[0], 1, 16384);
-        b = ParseInRange(args[1], 1, 16384);
+        a = ParseInRange(args[0], 1, MaxWindowSide);
+        b = ParseInRange(args[1], 1, MaxWindowSide);
         break;
     case ScriptVerb::Move:
-        a = ParseInRange(args[0], -32000, 32000);
-        b = ParseInRange(args[1], -32000, 32000);
+        a = ParseInRange(args[0], -MaxMoveDistance, MaxMoveDistance);
+        b = ParseInRange(args[1], -MaxMoveDistance, MaxMoveDistance);
         break;
     case ScriptVerb::PostQuit:
         a = ParseInRange(args[0], Int32Min, Int32Max);
         b = 0;
         break;
     case ScriptVerb::RefusePresents:
-        a = ParseInRange(args[0], 1, 1000000);
+        a = ParseInRange(args[0], 1, MaxRefusedPresents);
         b = 0;
         break;
     case ScriptVerb::Refresh:
-        v = ParseMilliseconds(args[0], MinRefreshHz, MaxRefreshHz);
+        v = ParseNumberInRange(args[0], MinRefreshHz, MaxRefreshHz);
         break;
     case ScriptVerb::Stall:
     case ScriptVerb::GpuStall:
-        v = ParseMilliseconds(args[0], 0.0, 60000.0);
+        v = ParseNumberInRange(args[0], 0.0, MaxStallMs);
         break;
     case ScriptVerb::Close:
     case ScriptVerb::Activate:
@@ -126,7 +142,7 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error)
     }
     event.At = *at;
     std::string_view verb = words.size() > 1 ? words[1] : std::string_view();
-    for (const VerbSyntax& syntax : Verbs) {
+    for (const VerbSyntax& syntax : Verbs()) {
         if (verb != syntax.Name)
             continue;
         event.Verb = syntax.Verb;
@@ -145,12 +161,11 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error)
 
 const char* ScriptVerbName(ScriptVerb verb)
 {
-    return Verbs[static_cast<int>(verb)].Name;
+    return Verbs()[static_cast<int>(verb)].Name;
 }
 
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error)
 {
-    constexpr size_t MaxEvents = 100000;
     events.clear();
     for (std::string_view item : Split(text, ';')) {
         if (Trim(item).empty())
@@ -159,7 +174,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
         if (!ParseEvent(Trim(item), event, error))
             return false;
         if (events.size() == MaxEvents) {
-            error = "more than 100000 events";
+            error = "more than " + std::to_string(MaxEvents) + " events";
             return false;
         }
         events.push_back(event);

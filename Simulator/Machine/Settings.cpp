@@ -13,12 +13,25 @@ namespace {
 
 constexpr std::string_view Prefix = "PLAINPANE_SIM_";
 
+// The bounds of the settings' values.
+constexpr double MaxJitterUs = 5000.0;
+constexpr double MinDpiScale = 1.0;
+constexpr double MaxDpiScale = 4.0;
+constexpr double MaxGpuMs = 1000.0;
+constexpr double MaxCallUs = 1000.0;
+constexpr size_t MaxAdapters = 16;
+constexpr size_t MaxFailPoints = 64;
+constexpr size_t MaxCallNameLength = 64;
+constexpr uint64_t MaxFailOccurrence = 1'000'000'000;
+// How long a virtual-time run lasts when PLAINPANE_SIM_DURATION does not say.
+constexpr Ticks DefaultVirtualDuration = 10 * TicksPerSecond;
+
 // Each setting: its name without the prefix, what it accepts (for messages and descriptions), its
 // default, and how it is read. A reader returns false when the value is not acceptable.
 struct Variable {
     const char* Name;
-    const char* Accepted;
-    const char* Default;
+    std::string Accepted;
+    std::string Default;
     std::function<bool(std::string_view, Settings&)> Read;
 };
 
@@ -56,12 +69,12 @@ bool ReadAdapters(std::string_view text, Settings& settings)
             return false;
         settings.Adapters.push_back(static_cast<AdapterKind>(kind));
     }
-    return settings.Adapters.size() <= 16;
+    return settings.Adapters.size() <= MaxAdapters;
 }
 
 bool IsCallName(std::string_view name)
 {
-    if (name.empty() || name.size() > 64)
+    if (name.empty() || name.size() > MaxCallNameLength)
         return false;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':'))
@@ -79,7 +92,7 @@ bool ReadFailPoints(std::string_view text, Settings& settings)
         point.Call = std::string(item.substr(0, hash));
         if (hash != std::string_view::npos) {
             std::optional<uint64_t> n = ParseUnsigned(item.substr(hash + 1));
-            if (!n || *n < 1 || *n > 1000000000)
+            if (!n || *n < 1 || *n > MaxFailOccurrence)
                 return false;
             point.Occurrence = static_cast<uint32_t>(*n);
         }
@@ -87,7 +100,19 @@ bool ReadFailPoints(std::string_view text, Settings& settings)
             return false;
         settings.Fail.push_back(point);
     }
-    return settings.Fail.size() <= 64;
+    return settings.Fail.size() <= MaxFailPoints;
+}
+
+// A time as the settings write it, in seconds without trailing zeros: "2.5s".
+std::string Seconds(Ticks ticks)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.7f", static_cast<double>(ticks) / TicksPerSecond);
+    std::string seconds = text;
+    seconds.erase(seconds.find_last_not_of('0') + 1);
+    if (seconds.back() == '.')
+        seconds.pop_back();
+    return seconds + "s";
 }
 
 const std::vector<Variable>& Variables()
@@ -107,15 +132,16 @@ const std::vector<Variable>& Variables()
              s.Display = static_cast<DisplayKind>(k);
              return ok;
          }},
-        {"DURATION", "a time such as 500ms, 2.5s or 10s, more than 0", "none in real time; 10s in virtual time",
+        {"DURATION", "a time such as 500ms, 2.5s or 10s, more than 0",
+         "none in real time; " + Seconds(DefaultVirtualDuration) + " in virtual time",
          [](std::string_view t, Settings& s) {
              s.Duration = ParseTime(t);
              return s.Duration && *s.Duration > 0;
          }},
-        {"REFRESH_HZ", "a refresh rate in hertz, 1 to 1000", "60",
-         [](std::string_view t, Settings& s) { return ReadNumber(t, MinRefreshHz, MaxRefreshHz, s.RefreshHz); }},
-        {"JITTER_US", "a standard deviation in microseconds, 0 to 5000", "0",
-         [](std::string_view t, Settings& s) { return ReadNumber(t, 0.0, 5000.0, s.JitterUs); }},
+        {"REFRESH_HZ", "a refresh rate in hertz, " + DecimalText(MinRefreshHz) + " to " + DecimalText(MaxRefreshHz),
+         "60", [](std::string_view t, Settings& s) { return ReadNumber(t, MinRefreshHz, MaxRefreshHz, s.RefreshHz); }},
+        {"JITTER_US", "a standard deviation in microseconds, 0 to " + DecimalText(MaxJitterUs), "0",
+         [](std::string_view t, Settings& s) { return ReadNumber(t, 0.0, MaxJitterUs, s.JitterUs); }},
         {"SEED", "an unsigned 64-bit integer", "1",
          [](std::string_view t, Settings& s) {
              std::optional<uint64_t> v = ParseUnsigned(t);
@@ -124,12 +150,13 @@ const std::vector<Variable>& Variables()
          }},
         {"ADAPTERS", "a comma-separated list of hardware, hardware-nofences, hardware-fl11_1, software", "hardware",
          [](std::string_view t, Settings& s) { return ReadAdapters(t, s); }},
-        {"DPI_SCALE", "a scale of the window frame's sizes, from 1 to 4", "1",
-         [](std::string_view t, Settings& s) { return ReadNumber(t, 1.0, 4.0, s.DpiScale); }},
-        {"GPU_MS", "GPU milliseconds of one executed command list, 0 to 1000", "1",
-         [](std::string_view t, Settings& s) { return ReadNumber(t, 0.0, 1000.0, s.GpuMs); }},
-        {"CALL_US", "virtual microseconds of one platform call, more than 0 and at most 1000", "1",
-         [](std::string_view t, Settings& s) { return ReadPositive(t, 1000.0, s.CallUs); }},
+        {"DPI_SCALE",
+         "a scale of the window frame's sizes, from " + DecimalText(MinDpiScale) + " to " + DecimalText(MaxDpiScale),
+         "1", [](std::string_view t, Settings& s) { return ReadNumber(t, MinDpiScale, MaxDpiScale, s.DpiScale); }},
+        {"GPU_MS", "GPU milliseconds of one executed command list, 0 to " + DecimalText(MaxGpuMs), "1",
+         [](std::string_view t, Settings& s) { return ReadNumber(t, 0.0, MaxGpuMs, s.GpuMs); }},
+        {"CALL_US", "virtual microseconds of one platform call, more than 0 and at most " + DecimalText(MaxCallUs), "1",
+         [](std::string_view t, Settings& s) { return ReadPositive(t, MaxCallUs, s.CallUs); }},
         {"SCRIPT", "events 'TIME COMMAND ARGS' separated by ';'", "none", nullptr},
         {"FAIL", "a comma-separated list of Call or Call#N (N from 1)", "none",
          [](std::string_view t, Settings& s) { return ReadFailPoints(t, s); }},
@@ -189,18 +216,6 @@ bool ChooseDisplay(const Environment& environment, Settings& settings, std::stri
     return error.empty();
 }
 
-// A time as the settings write it, in seconds without trailing zeros: "2.5s".
-std::string Seconds(Ticks ticks)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.7f", static_cast<double>(ticks) / TicksPerSecond);
-    std::string seconds = text;
-    seconds.erase(seconds.find_last_not_of('0') + 1);
-    if (seconds.back() == '.')
-        seconds.pop_back();
-    return seconds + "s";
-}
-
 // An event after the end of the run would never happen: what the user asked for would be lost.
 bool CheckScriptWithinRun(const Environment& environment, const Settings& settings, std::string& error)
 {
@@ -244,12 +259,13 @@ std::optional<Settings> ParseSettings(const Environment& environment, std::strin
         std::string scriptError;
         bool ok = match->Read ? match->Read(value, settings) : ParseScript(value, settings.Script, scriptError);
         if (!ok) {
-            error = name + "=" + Quoted(value) + ": " + (scriptError.empty() ? "accepted: " + std::string(match->Accepted) : scriptError);
+            error = name + "=" + Quoted(value) + ": " +
+                    (scriptError.empty() ? "accepted: " + match->Accepted : scriptError);
             return std::nullopt;
         }
     }
     if (!environment.contains(std::string(Prefix) + "DURATION") && settings.Clock == ClockKind::Virtual)
-        settings.Duration = 10 * TicksPerSecond;
+        settings.Duration = DefaultVirtualDuration;
     if (!ChooseDisplay(environment, settings, error) || !CheckScriptWithinRun(environment, settings, error))
         return std::nullopt;
     return settings;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace Sim {
 
@@ -46,12 +47,18 @@ std::optional<Ticks> ParseTime(std::string_view text)
         if (text.size() <= unit.Suffix.size() || !text.ends_with(unit.Suffix))
             continue;
         std::optional<double> amount = ParseNumber(text.substr(0, text.size() - unit.Suffix.size()));
-        // A day of machine time is far more than any run needs; it also keeps the product finite.
-        if (!amount || *amount < 0 || *amount * unit.TicksPerUnit > 86400.0 * TicksPerSecond)
+        if (!amount || *amount < 0 || *amount * unit.TicksPerUnit > static_cast<double>(MaxParsedTime))
             return std::nullopt;
         return static_cast<Ticks>(std::llround(*amount * unit.TicksPerUnit));
     }
     return std::nullopt;
+}
+
+std::string DecimalText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
 }
 
 std::string_view Trim(std::string_view text)

@@ -2,48 +2,68 @@
 // same bytes every time.
 #include "Simulator/Machine/Trace.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
+#include <initializer_list>
+#include <iterator>
 
 namespace Sim {
 
 namespace {
 
-// A tick count in seconds (6 decimals) or milliseconds (3 decimals): microsecond precision.
-std::string Fixed(Ticks ticks, int64_t microsecondsPerUnit, int decimals)
+// Each number goes straight onto the row: a traced run writes one at every present and refresh,
+// and a string for every number made them a third of the machine's work in a frame.
+template <typename Integer>
+void AppendInteger(std::string& text, Integer value)
+{
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// A tick count in seconds (6 decimals) or milliseconds (3 decimals): microsecond precision. The
+// digits are made from the last: every decimal, the point, and at least one digit before it.
+void AppendFixed(std::string& text, Ticks ticks, int decimals)
 {
     Ticks half = ticks < 0 ? -TicksPerMicrosecond / 2 : TicksPerMicrosecond / 2;
     int64_t micros = (ticks + half) / TicksPerMicrosecond;
     uint64_t magnitude = micros < 0 ? uint64_t(-micros) : uint64_t(micros);
-    uint64_t unit = uint64_t(microsecondsPerUnit);
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%" PRIu64 ".%0*" PRIu64, micros < 0 ? "-" : "", magnitude / unit, decimals,
-                  magnitude % unit);
-    return text;
+    char digits[32];
+    char* first = std::end(digits);
+    for (int place = 0; place <= decimals || magnitude > 0; ++place, magnitude /= 10) {
+        if (place == decimals)
+            *--first = '.';
+        *--first = static_cast<char>('0' + magnitude % 10);
+    }
+    if (micros < 0)
+        *--first = '-';
+    text.append(first, std::end(digits));
 }
 
-std::string Seconds(Ticks ticks)
+void AppendSeconds(std::string& text, Ticks ticks)
 {
-    return Fixed(ticks, 1'000'000, 6);
+    AppendFixed(text, ticks, 6);
 }
 
-std::string Milliseconds(Ticks ticks)
+void AppendMilliseconds(std::string& text, Ticks ticks)
 {
-    return Fixed(ticks, 1'000, 3);
+    AppendFixed(text, ticks, 3);
 }
 
-std::string Float(float value)
+// As printf's %.9g: every float reads back the same.
+void AppendFloat(std::string& text, float value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
+    char digits[32];
+    double wide = value;
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, wide, std::chars_format::general, 9).ptr);
 }
 
-std::string Hex(uint64_t value)
+// 0x and sixteen upper-case digits.
+void AppendHex(std::string& text, uint64_t value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%016" PRIX64, value);
-    return text;
+    char digits[16];
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        digits[i] = "0123456789ABCDEF"[value & 0xF];
+    text += "0x";
+    text.append(digits, sizeof digits);
 }
 
 } // namespace
@@ -63,12 +83,24 @@ void PresentRows::Append(const PresentRecord& present, std::string& text)
         history.LastShown = present.ShownTime;
     Ticks untilRendered = present.GpuDone ? *present.GpuDone - present.CallTime : 0;
     Ticks untilDisplayed = shown ? present.ShownTime - present.CallTime : 0;
-    text += Application + "," + std::to_string(Trace::ProcessId) + "," + Hex(present.SwapChainAddress) + ",DXGI," +
-            std::to_string(present.SyncInterval) + "," + std::to_string(present.Flags) +
-            ",0,Hardware: Independent Flip," + (shown ? "0," : "1,") + Seconds(present.CallTime - BootCount) + "," +
-            Milliseconds(sinceLastCall) + "," + Milliseconds(sinceLastShown) + "," +
-            Milliseconds(present.ReturnTime - present.CallTime) + "," + Milliseconds(untilRendered) + "," +
-            Milliseconds(untilDisplayed) + "\n";
+    text += Application;
+    text += ',';
+    AppendInteger(text, Trace::ProcessId);
+    text += ',';
+    AppendHex(text, present.SwapChainAddress);
+    text += ",DXGI,";
+    AppendInteger(text, present.SyncInterval);
+    text += ',';
+    AppendInteger(text, present.Flags);
+    text += ",0,Hardware: Independent Flip,";
+    text += shown ? "0," : "1,";
+    AppendSeconds(text, present.CallTime - BootCount);
+    Ticks inCall = present.ReturnTime - present.CallTime;
+    for (Ticks span : {sinceLastCall, sinceLastShown, inCall, untilRendered, untilDisplayed}) {
+        text += ',';
+        AppendMilliseconds(text, span);
+    }
+    text += '\n';
 }
 
 std::string RefreshRows::Header() const
@@ -81,11 +113,18 @@ std::string RefreshRows::Header() const
 
 void RefreshRows::Append(const RefreshRecord& refresh, std::string& text) const
 {
-    text += std::to_string(refresh.Count) + "," + Seconds(refresh.Time - BootCount) + "," +
-            std::to_string(refresh.Present) + "," + (refresh.New ? "1" : "0");
-    for (size_t i = 0; i < ProbeColumns.size(); ++i)
-        text += refresh.Probe ? "," + Float(refresh.Probe->Values[i]) : ",";
-    text += "\n";
+    AppendInteger(text, refresh.Count);
+    text += ',';
+    AppendSeconds(text, refresh.Time - BootCount);
+    text += ',';
+    AppendInteger(text, refresh.Present);
+    text += refresh.New ? ",1" : ",0";
+    for (size_t i = 0; i < ProbeColumns.size(); ++i) {
+        text += ',';
+        if (refresh.Probe)
+            AppendFloat(text, refresh.Probe->Values[i]);
+    }
+    text += '\n';
 }
 
 std::string PresentsCsv(const Trace& trace, const std::string& application)

@@ -1,5 +1,5 @@
 // Which window is active, in the foreground and has the keyboard focus.
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Creating a window: WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE, all sent
 // directly; no WM_SIZE or WM_MOVE until the window is first shown.
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Win32::WindowManager;
+using Win32::Desktop;
 
 LONG Scaled(LONG value, double scale)
 {
@@ -31,12 +31,12 @@ void CheckSupported(DWORD exStyle, DWORD style, HWND parent, HMENU menu)
 RECT PlaceWindow(int x, int y, int width, int height, double scale)
 {
     if (x == CW_USEDEFAULT) {
-        x = Scaled(WindowManager::DefaultX, scale);
-        y = Scaled(WindowManager::DefaultY, scale);
+        x = Scaled(Desktop::DefaultX, scale);
+        y = Scaled(Desktop::DefaultY, scale);
     }
     if (width == CW_USEDEFAULT) {
-        width = Scaled(WindowManager::DefaultWidth, scale);
-        height = Scaled(WindowManager::DefaultHeight, scale);
+        width = Scaled(Desktop::DefaultWidth, scale);
+        height = Scaled(Desktop::DefaultHeight, scale);
     }
     return RECT{x, y, x + width, y + height};
 }
@@ -48,7 +48,8 @@ MINMAXINFO DefaultMinMax(const Win32::System& system, const Win32::Window& windo
     MINMAXINFO info{};
     info.ptMaxSize = POINT{screen.right + borders.Left + borders.Right, screen.bottom + borders.Top + borders.Bottom};
     info.ptMaxPosition = POINT{-borders.Left, -borders.Top};
-    info.ptMinTrackSize = POINT{Scaled(116, system.Windows.DisplayScale()), borders.Top + borders.Bottom};
+    info.ptMinTrackSize = POINT{Scaled(Desktop::MinimumTrackWidth, system.Windows.DisplayScale()),
+                                borders.Top + borders.Bottom};
     info.ptMaxTrackSize = info.ptMaxSize;
     return info;
 }

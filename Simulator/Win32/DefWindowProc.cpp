@@ -1,5 +1,5 @@
 // The system's default handling of window messages.
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include <windows.h>
 

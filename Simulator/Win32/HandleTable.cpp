@@ -2,12 +2,15 @@
 
 #include "Simulator/Machine/Fatal.h"
 
+#include <string>
+
 namespace Win32 {
 
 HANDLE HandleTable::Add(std::shared_ptr<KernelObject> object)
 {
     if (Objects.size() >= Capacity)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "the program holds more than 10000 open handles");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   "the program holds more than " + std::to_string(Capacity) + " open handles");
     uintptr_t value = NextValue;
     NextValue += 4;
     Objects.emplace(value, std::move(object));

@@ -6,7 +6,7 @@ namespace {
 
 bool InRange(int virtualKey)
 {
-    return virtualKey > 0 && virtualKey < 256;
+    return virtualKey > 0 && virtualKey < Keyboard::VirtualKeyCount;
 }
 
 } // namespace

@@ -16,9 +16,12 @@ public:
     // which this clears.
     SHORT Query(int virtualKey);
 
+    // Virtual-key codes run from 1 to 255.
+    static constexpr int VirtualKeyCount = 256;
+
 private:
-    std::array<bool, 256> Down{};
-    std::array<bool, 256> PressedSinceQuery{};
+    std::array<bool, VirtualKeyCount> Down{};
+    std::array<bool, VirtualKeyCount> PressedSinceQuery{};
 };
 
 // The keyboard message's lParam for a key going down or up: repeat count 1, the key's scan code,

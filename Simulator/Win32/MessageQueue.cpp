@@ -3,6 +3,7 @@
 #include "Simulator/Machine/Fatal.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Win32 {
 
@@ -26,7 +27,8 @@ void MessageQueue::PostQuit(int exitCode)
 void MessageQueue::SendFromOutside(std::function<void()> delivery)
 {
     if (Sent.size() >= Capacity)
-        Sim::Fatal(Sim::ExitCode::Hung, "the program hung: it has not taken the 10000 messages the system sent it");
+        Sim::Fatal(Sim::ExitCode::Hung, "the program hung: it has not taken the " + std::to_string(Capacity) +
+                                            " messages the system sent it");
     Sent.push_back(std::move(delivery));
     Arrived |= QS_SENDMESSAGE;
 }

@@ -1,6 +1,6 @@
 // Posting, sending, peeking and dispatching messages.
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include <windows.h>
 

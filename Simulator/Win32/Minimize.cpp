@@ -1,7 +1,7 @@
 // Minimizing a window and restoring it. A minimized window sits at the iconic position with the
 // small size of a minimized caption and an empty client area; it remembers the rectangle it had,
 // which restoring puts back. The WINDOWPOS flags are those Wine reports for these changes.
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include <cmath>
 

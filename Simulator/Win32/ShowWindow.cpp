@@ -1,7 +1,7 @@
 // Showing, hiding and minimizing a window. Showing activates the window unless the command says
 // otherwise, and the first show sends WM_SIZE and WM_MOVE itself.
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include <windows.h>
 

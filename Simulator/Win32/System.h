@@ -3,11 +3,11 @@
 #pragma once
 
 #include "Simulator/Machine/Machine.h"
+#include "Simulator/Win32/Desktop.h"
 #include "Simulator/Win32/HandleTable.h"
 #include "Simulator/Win32/Keyboard.h"
 #include "Simulator/Win32/Threads.h"
 #include "Simulator/Win32/VirtualMemory.h"
-#include "Simulator/Win32/WindowManager.h"
 
 #include <set>
 
@@ -25,7 +25,7 @@ public:
     Sim::Machine& Machine;
     HandleTable Handles;
     ThreadTable Threads;
-    WindowManager Windows;
+    Desktop Windows;
     Keyboard Keys;
     VirtualMemory Memory;
     std::multiset<UINT> TimerRequests;  // the periods asked for with timeBeginPeriod, in ms

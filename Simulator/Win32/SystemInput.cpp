@@ -1,7 +1,9 @@
 #include "Simulator/Win32/SystemInput.h"
 
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
+
+#include <string>
 
 namespace Win32 {
 
@@ -75,7 +77,8 @@ void DeliverKey(System& system, int virtualKey, bool down)
     message.lParam = KeyMessageParameter(virtualKey, down);
     message.time = static_cast<DWORD>(system.Machine.Now() / Sim::TicksPerMillisecond);
     if (!thread.Queue.Post(message, QS_KEY))
-        Sim::Fatal(Sim::ExitCode::Hung, "the program hung: it has not taken its last 10000 keyboard messages");
+        Sim::Fatal(Sim::ExitCode::Hung, "the program hung: it has not taken its last " +
+                                            std::to_string(MessageQueue::Capacity) + " keyboard messages");
 }
 
 void HandleSystemInput(System& system)

@@ -1,4 +1,4 @@
-// A window class and a window, as the window manager keeps them.
+// A window class and a window, as the desktop keeps them.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // A window's user data and styles. Neither call clears the last error when it succeeds: a caller
 // that must tell a stored 0 from a failure clears it first.
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include <windows.h>
 

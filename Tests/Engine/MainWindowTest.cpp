@@ -2,8 +2,8 @@
 // procedure passes on to the system's default handling. Renderer creation is made to fail, so the
 // program stops right after showing its window, which stays for the test to look at.
 #include "Engine/Platform/DemoApp.h"
+#include "Simulator/Win32/Desktop.h"
 #include "Simulator/Win32/Window.h"
-#include "Simulator/Win32/WindowManager.h"
 #include "Tests/Engine/MachineFixture.h"
 
 #include <windows.h>
@@ -53,7 +53,7 @@ TEST_P(MainWindowAtScale, HasA512By512ClientAreaWhereTheSystemPutIt)
     EXPECT_EQ(RunUntilRenderer({{"DPI_SCALE", std::to_string(scale)}}), 2989);
     EXPECT_EQ(AtShow.ClientWidth(), 512);
     EXPECT_EQ(AtShow.ClientHeight(), 512);
-    LONG defaultCorner = static_cast<LONG>(std::lround(Win32::WindowManager::DefaultX * scale));
+    LONG defaultCorner = static_cast<LONG>(std::lround(Win32::Desktop::DefaultX * scale));
     EXPECT_EQ(AtShow.Rect.left, defaultCorner);
     EXPECT_EQ(AtShow.Rect.top, defaultCorner);
     EXPECT_GT(AtShow.Width(), 512);  // the frame is outside the client area
@@ -85,8 +85,8 @@ TEST_F(MainWindow, AMaximizingShowCommandResizesBeforeTheRendererExists)
     EXPECT_GE(resizes, 2);  // the program's MoveWindow, then the maximizing
     EXPECT_EQ(Count(WM_WINDOWPOSCHANGED, true), 0);
     const Win32::Window& window = *Session().Win32().Windows.MainWindow();
-    EXPECT_EQ(window.ClientWidth(), Win32::WindowManager::ScreenWidth);
-    EXPECT_EQ(window.ClientHeight(), Win32::WindowManager::ScreenHeight);
+    EXPECT_EQ(window.ClientWidth(), Win32::Desktop::ScreenWidth);
+    EXPECT_EQ(window.ClientHeight(), Win32::Desktop::ScreenHeight);
 }
 
 TEST_F(MainWindow, MessagesBeforeTheApplicationIsAttachedGetDefaultHandling)

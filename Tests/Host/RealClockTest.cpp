@@ -1,5 +1,6 @@
 // The real clock's input: a program that never waits still gets its input, looked for at most once
-// a millisecond of host time. The host's time here is a value the test sets.
+// a millisecond of host time, from a descriptor or come with a signal. The host's time here is a
+// value the test sets.
 #include "Simulator/Host/RealClock.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,27 @@ private:
     int Ends[2] = {-1, -1};
 };
 
-TEST(RealClockTest, InputIsTakenAtTheFirstCallAndThenOnceAMillisecondAtMost)
+// Input that came with a signal, as Ctrl-C's does: it stays pending; each Take counts.
+class PendingSignal final : public InputSource {
+public:
+    int Descriptor() const override { return SignalOnly; }
+    bool Buffered() const override { return true; }
+    void Take() override { ++Takes; }
+
+    int Takes = 0;
+};
+
+template <typename Source>
+class RealClockTest : public testing::Test {};
+
+using Sources = testing::Types<ReadablePipe, PendingSignal>;
+TYPED_TEST_SUITE(RealClockTest, Sources);
+
+TYPED_TEST(RealClockTest, InputIsTakenAtTheFirstCallAndThenOnceAMillisecondAtMost)
 {
     HostTime = 1'000'000;
     RealClock clock(TestTime);
-    ReadablePipe source;
+    TypeParam source;
     clock.Listen(source);
     const struct {
         Ticks After;  // since the start
@@ -57,22 +74,22 @@ TEST(RealClockTest, InputIsTakenAtTheFirstCallAndThenOnceAMillisecondAtMost)
     };
     for (const auto& step : steps) {
         HostTime = 1'000'000 + step.After;
-        clock.TakeInput();
+        clock.TakeInput(HostTime);
         EXPECT_EQ(source.Takes, step.Takes) << "at " << step.After << " ticks";
     }
     clock.Forget(source);
 }
 
 // A sleep that ends looks at the input, so the next call need not.
-TEST(RealClockTest, ASleepCountsAsALookForInput)
+TYPED_TEST(RealClockTest, ASleepCountsAsALookForInput)
 {
     HostTime = 1'000'000;
     RealClock clock(TestTime);
-    ReadablePipe source;
+    TypeParam source;
     clock.Listen(source);
-    clock.SleepUntil(HostTime + 10 * TicksPerMillisecond);  // the pipe is readable: it returns at once
+    clock.SleepUntil(HostTime + 10 * TicksPerMillisecond);  // input is there: it returns at once
     EXPECT_EQ(source.Takes, 1);
-    clock.TakeInput();
+    clock.TakeInput(HostTime);
     EXPECT_EQ(source.Takes, 1);
     clock.Forget(source);
 }

@@ -86,7 +86,8 @@ std::string RegionProblem(const Resource& texture, UINT x, UINT y, const Resourc
         return "the footprint's format is not the texture's";
     if (placed.Offset % D3D12_TEXTURE_DATA_PLACEMENT_ALIGNMENT != 0 ||
         footprint.RowPitch % D3D12_TEXTURE_DATA_PITCH_ALIGNMENT != 0)
-        return "the footprint's offset is not a multiple of 512 or its row pitch not one of 256";
+        return "the footprint's offset is not a multiple of " + std::to_string(D3D12_TEXTURE_DATA_PLACEMENT_ALIGNMENT) +
+               " or its row pitch not one of " + std::to_string(D3D12_TEXTURE_DATA_PITCH_ALIGNMENT);
     if (footprint.Depth != 1 || UINT64{footprint.Width} * BytesPerTexel > footprint.RowPitch)
         return "the footprint's depth is not 1 or its rows are longer than its pitch";
     if (box.left >= box.right || box.top >= box.bottom || box.right > footprint.Width ||

@@ -1,9 +1,11 @@
 // The compiler's pipeline: text, tokens, syntax tree, checked and lowered code, optimised code,
 // bound resources, bytecode.
+#include "Simulator/Hlsl/Compiler/Compile.h"
 #include "Simulator/Hlsl/Compiler/Lowerer.h"
 #include "Simulator/Hlsl/Compiler/Optimizer.h"
 #include "Simulator/Hlsl/Compiler/Parser.h"
 #include "Simulator/Hlsl/Compiler/ResourceBindings.h"
+#include "Simulator/Hlsl/Runtime/BytecodeVerifier.h"
 
 #include <stdexcept>
 
@@ -36,7 +38,7 @@ std::vector<uint8_t> CompileToBytes(std::string_view source, std::string_view en
     Lowerer lowerer(unit, stage, report);
     lowerer.CheckProgram();
     StopOnErrors(report);
-    report.MuteWarnings();  // the check has reported them all
+    report.MuteWarnings(); // the check has reported them all
     Emitter emitter(report);
     LoweredEntry entry = lowerer.LowerEntry(entryPoint, emitter);
     StopOnErrors(report);
@@ -51,12 +53,12 @@ std::vector<uint8_t> CompileToBytes(std::string_view source, std::string_view en
     image.Constants = std::move(code.Constants);
     image.Code = std::move(code.Code);
     std::string invalid;
-    if (!ValidateCode(image, invalid))
+    if (!VerifyCode(image, invalid))
         report.Fatal(entry.Where, "internal compiler error: " + invalid);
     return Encode(image);
 }
 
-}  // namespace
+} // namespace
 
 CompileResult Compile(std::string_view source, std::string_view fileName, std::string_view entryPoint,
                       std::string_view target)

@@ -8,7 +8,10 @@ namespace {
 
 constexpr uint32_t RegisterBytes = 16;
 
-uint32_t RoundUp(uint32_t bytes) { return (bytes + RegisterBytes - 1) / RegisterBytes * RegisterBytes; }
+uint32_t RoundUp(uint32_t bytes)
+{
+    return (bytes + RegisterBytes - 1) / RegisterBytes * RegisterBytes;
+}
 
 // Where a member of `type` goes when the buffer so far ends at `cursor`; advances the cursor.
 uint32_t PlaceMember(uint32_t& cursor, const Type& type, bool rowMajor)
@@ -27,7 +30,7 @@ uint32_t PlaceMember(uint32_t& cursor, const Type& type, bool rowMajor)
     return offset;
 }
 
-}  // namespace
+} // namespace
 
 // Lays out one constant buffer's members (those of a type outside the subset take no room);
 // returns its size rounded up to a whole register.
@@ -41,7 +44,7 @@ uint32_t LayoutConstantBuffer(const ConstantBufferDecl& decl, uint32_t resource,
         if (types[i].IsNumeric())
             member.Offset = PlaceMember(cursor, types[i], field.RowMajor);
         if (field.RowMajor && types[i].Form != TypeForm::Matrix)
-            member.RowMajor = false;  // meaningless on a vector, as in HLSL
+            member.RowMajor = false; // meaningless on a vector, as in HLSL
         members.try_emplace(field.Name, member);
         if (cursor > MaxConstantBufferBytes)
             return cursor;

@@ -7,8 +7,8 @@
 namespace Hlsl {
 
 struct Location {
-    uint32_t Line = 1;    // 1-based
-    uint32_t Column = 1;  // 1-based, in bytes
+    uint32_t Line = 1;   // 1-based
+    uint32_t Column = 1; // 1-based, in bytes
 };
 
 // Thrown to stop compiling at once; its message has already been reported.

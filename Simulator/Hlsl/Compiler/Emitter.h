@@ -16,7 +16,7 @@ class Emitter {
 public:
     explicit Emitter(Diagnostics& diagnostics) : Report(diagnostics) {}
 
-    Location Where;  // where the code being emitted comes from, for a limit's error
+    Location Where; // where the code being emitted comes from, for a limit's error
 
     uint32_t Constant(uint32_t bits);
     uint32_t Float(float value);

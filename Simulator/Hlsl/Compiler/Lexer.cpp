@@ -7,16 +7,29 @@
 namespace Hlsl {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || IsDigit(c); }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsIdentifierStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool IsIdentifierPart(char c)
+{
+    return IsIdentifierStart(c) || IsDigit(c);
+}
 
 // Longest first, so that "<<=" wins over "<<" and "<".
-constexpr std::array<std::string_view, 45> Punctuators = {
-    "<<=", ">>=", "&&", "||", "<=", ">=", "==", "!=", "+=", "-=", "*=", "/=", "%=", "&=", "|=",
-    "^=", "<<", ">>", "++", "--", "::", "{", "}", "(", ")", "[", "]", ";", ",", ".", ":", "+",
-    "-", "*", "/", "%", "<", ">", "!", "=", "?", "~", "&", "|", "^"};
+constexpr std::array<std::string_view, 45> Punctuators = {"<<=", ">>=", "&&", "||", "<=", ">=", "==", "!=", "+=",
+                                                          "-=",  "*=",  "/=", "%=", "&=", "|=", "^=", "<<", ">>",
+                                                          "++",  "--",  "::", "{",  "}",  "(",  ")",  "[",  "]",
+                                                          ";",   ",",   ".",  ":",  "+",  "-",  "*",  "/",  "%",
+                                                          "<",   ">",   "!",  "=",  "?",  "~",  "&",  "|",  "^"};
 
 class Lexer {
 public:
@@ -90,7 +103,8 @@ private:
                 ++Position;
             token.Kind = TokenKind::Identifier;
             if (Position - start > MaxIdentifierLength)
-                Report.Fatal(token.Where, "identifier is longer than " + std::to_string(MaxIdentifierLength) + " characters");
+                Report.Fatal(token.Where,
+                             "identifier is longer than " + std::to_string(MaxIdentifierLength) + " characters");
         } else if (IsDigit(c) || (c == '.' && IsDigit(At(1)))) {
             Number(token);
         } else if (c == '"') {
@@ -130,8 +144,7 @@ private:
             while (IsDigit(At(0)))
                 ++Position;
         }
-        if ((At(0) == 'e' || At(0) == 'E') &&
-            (IsDigit(At(1)) || ((At(1) == '+' || At(1) == '-') && IsDigit(At(2))))) {
+        if ((At(0) == 'e' || At(0) == 'E') && (IsDigit(At(1)) || ((At(1) == '+' || At(1) == '-') && IsDigit(At(2))))) {
             isFloat = true;
             Position += 2;
             while (IsDigit(At(0)))
@@ -212,7 +225,7 @@ private:
     uint32_t Line = 1;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<Token> Lex(std::string_view source, Diagnostics& diagnostics)
 {

@@ -20,9 +20,9 @@ struct Token {
     TokenKind Kind = TokenKind::End;
     std::string_view Text;
     Location Where;
-    uint32_t IntValue = 0;      // IntLiteral
-    bool Unsigned = false;      // IntLiteral with a u suffix
-    float FloatValue = 0.0f;    // FloatLiteral
+    uint32_t IntValue = 0;   // IntLiteral
+    bool Unsigned = false;   // IntLiteral with a u suffix
+    float FloatValue = 0.0f; // FloatLiteral
 };
 
 // The tokens of `source`, ending with one End token; a lexical error is fatal.

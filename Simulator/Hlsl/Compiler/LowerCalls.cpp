@@ -12,6 +12,8 @@ struct IntrinsicInfo {
     std::string_view Name;
     size_t Arity;
 };
+// The tables of names, laid out by hand.
+// clang-format off
 constexpr std::array<IntrinsicInfo, 15> Intrinsics = {{
     {"mul", 2}, {"dot", 2}, {"lerp", 3}, {"saturate", 1}, {"clamp", 3}, {"min", 2}, {"max", 2},
     {"abs", 1}, {"frac", 1}, {"floor", 1}, {"sqrt", 1}, {"sin", 1}, {"cos", 1}, {"normalize", 1},
@@ -29,6 +31,7 @@ constexpr std::array<std::string_view, 46> OtherIntrinsics = {
 constexpr std::array<std::string_view, 10> OtherTextureMethods = {
     "SampleLevel", "SampleGrad", "SampleBias", "SampleCmp", "SampleCmpLevelZero", "Load",
     "GetDimensions", "Gather", "CalculateLevelOfDetail", "Operator"};
+// clang-format on
 
 template <size_t N>
 bool Contains(const std::array<std::string_view, N>& names, std::string_view name)
@@ -36,9 +39,12 @@ bool Contains(const std::array<std::string_view, N>& names, std::string_view nam
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string Count(size_t n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
+std::string Count(size_t n)
+{
+    return std::to_string(n) + (n == 1 ? " argument" : " arguments");
+}
 
-}  // namespace
+} // namespace
 
 Value Lowerer::LowerCall(const Expr& e)
 {
@@ -72,7 +78,8 @@ Value Lowerer::Construct(const Type& type, const Expr& e, std::vector<Value>& ar
     std::vector<uint32_t> slots;
     for (size_t i = 0; i < args.size(); ++i) {
         if (!args[i].T.IsNumeric()) {
-            Report.Error(e.Operands[i]->Where, "'" + ToString(type) + "' cannot be constructed from '" + ToString(args[i].T) + "'");
+            Report.Error(e.Operands[i]->Where,
+                         "'" + ToString(type) + "' cannot be constructed from '" + ToString(args[i].T) + "'");
             return Value::Error();
         }
         Value part = ConvertScalars(args[i], type.Scalar);
@@ -112,13 +119,15 @@ std::optional<Type> Lowerer::IntrinsicType(const Expr& e, std::vector<Value>& ar
 
 Value Lowerer::Intrinsic(const Expr& e, std::vector<Value>& args, bool& known)
 {
-    auto info = std::find_if(Intrinsics.begin(), Intrinsics.end(), [&](const IntrinsicInfo& i) { return i.Name == e.Text; });
+    auto info = std::find_if(Intrinsics.begin(), Intrinsics.end(),
+                             [&](const IntrinsicInfo& i) { return i.Name == e.Text; });
     known = info != Intrinsics.end();
     if (!known)
         return Value::Error();
     std::string_view name = e.Text;
     if (args.size() != info->Arity) {
-        Report.Error(e.Where, "'" + std::string(name) + "' takes " + Count(info->Arity) + ", not " + std::to_string(args.size()));
+        Report.Error(e.Where, "'" + std::string(name) + "' takes " + Count(info->Arity) + ", not " +
+                                  std::to_string(args.size()));
         return Value::Error();
     }
     if (name == "mul")
@@ -137,7 +146,7 @@ Value Lowerer::Intrinsic(const Expr& e, std::vector<Value>& args, bool& known)
         Value length = Map(Dot(args[0], args[0], e.Where), Opcode::FSqrt);
         return length.IsError() ? length : Map2(args[0], Splat(args[0].T, length.Slots[0]), Opcode::FDiv);
     }
-    if (name == "lerp")  // a + t * (b - a)
+    if (name == "lerp") // a + t * (b - a)
         return Map2(args[0], Map2(args[2], Map2(args[1], args[0], Opcode::FSub), Opcode::FMul), Opcode::FAdd);
     if (name == "min")
         return Map2(args[0], args[1], pick(Opcode::FMin, Opcode::IMin, Opcode::UMin));
@@ -148,14 +157,14 @@ Value Lowerer::Intrinsic(const Expr& e, std::vector<Value>& args, bool& known)
                     pick(Opcode::FMin, Opcode::IMin, Opcode::UMin));
     if (name == "abs")
         return kind == ScalarKind::Uint ? args[0] : Map(args[0], pick(Opcode::FAbs, Opcode::IAbs, Opcode::IAbs));
-    constexpr std::pair<std::string_view, Opcode> unary[] = {
-        {"saturate", Opcode::FSaturate}, {"frac", Opcode::FFrac}, {"floor", Opcode::FFloor},
-        {"sqrt", Opcode::FSqrt}, {"sin", Opcode::FSin}, {"cos", Opcode::FCos}};
+    constexpr std::pair<std::string_view, Opcode> unary[] = {{"saturate", Opcode::FSaturate}, {"frac", Opcode::FFrac},
+                                                             {"floor", Opcode::FFloor},       {"sqrt", Opcode::FSqrt},
+                                                             {"sin", Opcode::FSin},           {"cos", Opcode::FCos}};
     for (auto [n, op] : unary) {
         if (n == name)
             return Map(args[0], op);
     }
-    return Value::Error();  // every name of the table is handled above
+    return Value::Error(); // every name of the table is handled above
 }
 
 // The sum of a[i] * b[i], in order, as float or integer arithmetic.
@@ -238,7 +247,8 @@ Value Lowerer::CallFunction(size_t index, const Expr& e, std::vector<Value>& arg
         return Value::Error();
     }
     if (args.size() != f.Params.size()) {
-        Report.Error(e.Where, "'" + name + "' takes " + Count(f.Params.size()) + ", not " + std::to_string(args.size()));
+        Report.Error(e.Where,
+                     "'" + name + "' takes " + Count(f.Params.size()) + ", not " + std::to_string(args.size()));
         return Value::Error();
     }
     for (size_t i = 0; i < args.size(); ++i) {
@@ -273,7 +283,7 @@ Value Lowerer::InlineBody(size_t index, std::vector<Value> params)
     PushScope();
     for (size_t i = 0; i < params.size(); ++i)
         Declare(f.Params[i].Name, f.Params[i].Where, params[i].T, params[i].Slots, false);
-    for (const StmtPtr& s : f.Body->Body)  // the body's block shares the parameters' scope
+    for (const StmtPtr& s : f.Body->Body) // the body's block shares the parameters' scope
         LowerStatement(*s);
     CallStack.pop_back();
     Scopes = std::move(callerScopes);
@@ -311,7 +321,8 @@ Value Lowerer::LowerMethodCall(const Expr& e)
     if (sampler.IsError() || uv.IsError())
         return Value::Error();
     if (sampler.T.Form != TypeForm::Sampler) {
-        Report.Error(e.Operands[1]->Where, "the first argument of 'Sample' must be a SamplerState, not '" + ToString(sampler.T) + "'");
+        Report.Error(e.Operands[1]->Where,
+                     "the first argument of 'Sample' must be a SamplerState, not '" + ToString(sampler.T) + "'");
         return Value::Error();
     }
     if (!CheckOnly && ShaderStage == Stage::Vertex)

@@ -5,13 +5,16 @@
 
 namespace Hlsl {
 
-uint32_t ConstantComponentOffset(const ConstantMember& member, uint32_t index);  // ConstantBufferLayout.cpp
+uint32_t ConstantComponentOffset(const ConstantMember& member, uint32_t index); // ConstantBufferLayout.cpp
 
 namespace {
 
-std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quote(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
 
-}  // namespace
+} // namespace
 
 Value Lowerer::Splat(const Type& type, uint32_t slot) const
 {
@@ -45,12 +48,18 @@ Value Lowerer::LowerExpr(const Expr& e)
         return MakeValue(Type::Of(ScalarKind::Float), {Out->Float(e.FloatValue)});
     case ExprKind::BoolLiteral:
         return MakeValue(Type::Of(ScalarKind::Bool), {Out->Bool(e.BoolValue)});
-    case ExprKind::Name: return LowerName(e);
-    case ExprKind::Member: return LowerMember(e);
-    case ExprKind::Call: return LowerCall(e);
-    case ExprKind::MethodCall: return LowerMethodCall(e);
-    case ExprKind::Unary: return LowerUnary(e);
-    case ExprKind::Binary: return LowerBinary(e);
+    case ExprKind::Name:
+        return LowerName(e);
+    case ExprKind::Member:
+        return LowerMember(e);
+    case ExprKind::Call:
+        return LowerCall(e);
+    case ExprKind::MethodCall:
+        return LowerMethodCall(e);
+    case ExprKind::Unary:
+        return LowerUnary(e);
+    case ExprKind::Binary:
+        return LowerBinary(e);
     case ExprKind::Cast: {
         Value value = LowerExpr(*e.Operands[0]);
         Type type = ResolveType(e.Type);
@@ -70,7 +79,8 @@ Value Lowerer::LowerName(const Expr& e)
     auto resource = ResourceByName.find(e.Text);
     if (resource != ResourceByName.end()) {
         Value v;
-        v.T.Form = ResourcesTable[resource->second].Kind == ResourceKind::Texture ? TypeForm::Texture : TypeForm::Sampler;
+        v.T.Form = ResourcesTable[resource->second].Kind == ResourceKind::Texture ? TypeForm::Texture
+                                                                                  : TypeForm::Sampler;
         v.Resource = resource->second;
         return v;
     }
@@ -184,7 +194,8 @@ std::optional<Type> Lowerer::CommonType(const Value& left, const Value& right, s
     const Type& a = left.T;
     const Type& b = right.T;
     auto fail = [&]() -> std::optional<Type> {
-        Report.Error(where, "operator " + Quote(op) + " cannot be applied to '" + ToString(a) + "' and '" + ToString(b) + "'");
+        Report.Error(where,
+                     "operator " + Quote(op) + " cannot be applied to '" + ToString(a) + "' and '" + ToString(b) + "'");
         return std::nullopt;
     };
     if (!a.IsNumeric() || !b.IsNumeric())
@@ -254,7 +265,8 @@ Value Lowerer::Logical(std::string_view op, const Value& left, const Value& righ
     if (!type)
         return Value::Error();
     type->Scalar = ScalarKind::Bool;
-    return Map2(Convert(left, *type, where, true), Convert(right, *type, where, true), op == "&&" ? Opcode::And : Opcode::Or);
+    return Map2(Convert(left, *type, where, true), Convert(right, *type, where, true),
+                op == "&&" ? Opcode::And : Opcode::Or);
 }
 
 Value Lowerer::ConvertScalars(const Value& value, ScalarKind kind)

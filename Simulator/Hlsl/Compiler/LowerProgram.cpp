@@ -50,7 +50,8 @@ Type Lowerer::ResolveType(const TypeName& name, bool allowResources)
             return Type::Error();
         }
         if (!name.TemplateArg.empty() && name.TemplateArg != "float4") {
-            Report.Error(name.Where, "Texture2D<" + std::string(name.TemplateArg) + "> is not supported; use Texture2D<float4>");
+            Report.Error(name.Where,
+                         "Texture2D<" + std::string(name.TemplateArg) + "> is not supported; use Texture2D<float4>");
             return Type::Error();
         }
         return {name.Name == "Texture2D" ? TypeForm::Texture : TypeForm::Sampler};
@@ -79,7 +80,8 @@ void Lowerer::DeclareStructs()
             }
             for (const StructField& other : s.Fields) {
                 if (other.Name == field.Name)
-                    Report.Error(field.Where, "'" + std::string(field.Name) + "' is already a member of '" + std::string(s.Name) + "'");
+                    Report.Error(field.Where, "'" + std::string(field.Name) + "' is already a member of '" +
+                                                  std::string(s.Name) + "'");
             }
             if (s.Components + type.Components() > MaxStructComponents) {
                 Report.Error(field.Where, "struct '" + std::string(s.Name) + "' has more than " +
@@ -122,7 +124,8 @@ void Lowerer::DeclareConstantBuffers()
         for (const FieldDecl& field : decl.Fields) {
             const ConstantMember& m = ConstantMembers[field.Name];
             if (m.T.Form == TypeForm::Struct || m.T.Form == TypeForm::Void)
-                Report.Error(field.Type.Where, "constant buffer members of type '" + ToString(m.T) + "' are not supported");
+                Report.Error(field.Type.Where,
+                             "constant buffer members of type '" + ToString(m.T) + "' are not supported");
         }
         ResourcesTable.push_back({ResourceKind::ConstantBuffer, decl.Name, decl.Register, bytes});
     }
@@ -136,7 +139,8 @@ void Lowerer::DeclareResources()
         CheckRegisterClass(decl.Register, texture ? 't' : 's', decl.Name);
         DeclareGlobalName(decl.Name, decl.Where);
         ResourceByName.try_emplace(decl.Name, uint32_t(ResourcesTable.size()));
-        ResourcesTable.push_back({texture ? ResourceKind::Texture : ResourceKind::Sampler, decl.Name, decl.Register, 0});
+        ResourcesTable.push_back(
+            {texture ? ResourceKind::Texture : ResourceKind::Sampler, decl.Name, decl.Register, 0});
     }
 }
 
@@ -145,7 +149,8 @@ void Lowerer::DeclareFunctions()
     for (size_t i = 0; i < Unit.Functions.size(); ++i) {
         const FunctionDecl& f = Unit.Functions[i];
         if (FunctionByName.count(f.Name))
-            Report.Error(f.Where, "function '" + std::string(f.Name) + "' is already defined (overloading is not supported)");
+            Report.Error(f.Where,
+                         "function '" + std::string(f.Name) + "' is already defined (overloading is not supported)");
         else
             DeclareGlobalName(f.Name, f.Where);
         FunctionByName.try_emplace(f.Name, i);
@@ -212,7 +217,8 @@ LoweredEntry Lowerer::LowerEntry(std::string_view name, Emitter& out)
     entry.Where = f.Where;
     size_t index = found->second;
     for (size_t i = 0; i < f.Params.size(); ++i)
-        FlattenSignature(ParamTypes[index][i], f.Params[i].Semantic, std::string(f.Params[i].Name), f.Params[i].Where, false, entry.Inputs);
+        FlattenSignature(ParamTypes[index][i], f.Params[i].Semantic, std::string(f.Params[i].Name), f.Params[i].Where,
+                         false, entry.Inputs);
     const Type& returnType = ReturnTypes[index];
     if (returnType.Form != TypeForm::Void)
         FlattenSignature(returnType, f.ReturnSemantic, std::string(f.Name), f.Where, true, entry.Outputs);

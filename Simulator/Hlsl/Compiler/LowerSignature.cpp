@@ -8,6 +8,11 @@
 namespace Hlsl {
 namespace {
 
+// SV_Target0 to SV_Target7: the render targets a pixel shader may write.
+constexpr uint32_t RenderTargetCount = 8;
+// The most digits a semantic index may have.
+constexpr size_t MaxSemanticIndexDigits = 6;
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -15,11 +20,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
-}  // namespace
+} // namespace
 
-void Lowerer::FlattenSignature(const Type& type, const std::optional<SemanticName>& semantic,
-                               const std::string& path, Location where, bool output,
-                               std::vector<SignatureElement>& elements)
+void Lowerer::FlattenSignature(const Type& type, const std::optional<SemanticName>& semantic, const std::string& path,
+                               Location where, bool output, std::vector<SignatureElement>& elements)
 {
     if (type.IsError())
         return;
@@ -33,11 +37,12 @@ void Lowerer::FlattenSignature(const Type& type, const std::optional<SemanticNam
     if (semantic)
         Report.Error(semantic->Where, "a semantic on a struct is not supported; put semantics on its members");
     for (const StructField& field : type.Struct->Fields)
-        FlattenSignature(field.FieldType, field.Semantic, path + "." + std::string(field.Name), field.Where, output, elements);
+        FlattenSignature(field.FieldType, field.Semantic, path + "." + std::string(field.Name), field.Where, output,
+                         elements);
 }
 
-void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const std::string& path,
-                         Location where, bool output, std::vector<SignatureElement>& elements)
+void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const std::string& path, Location where,
+                         bool output, std::vector<SignatureElement>& elements)
 {
     if (type.Form == TypeForm::Matrix || !type.IsNumeric())
         return Report.Error(where, "'" + path + "' of type '" + ToString(type) + "' cannot be in a signature");
@@ -47,14 +52,15 @@ void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const s
     size_t digits = name.size();
     while (digits > 0 && std::isdigit(uint8_t(name[digits - 1])))
         --digits;
-    SignatureElement e{std::string(name.substr(0, digits)), 0, uint32_t(elements.size()), type.Components(), SystemValue::None};
-    if (name.size() - digits > 6)
+    SignatureElement e{std::string(name.substr(0, digits)), 0, uint32_t(elements.size()), type.Components(),
+                       SystemValue::None};
+    if (name.size() - digits > MaxSemanticIndexDigits)
         return Report.Error(semantic.Where, "semantic index of '" + std::string(name) + "' is too large");
     for (size_t i = digits; i < name.size(); ++i)
         e.SemanticIndex = e.SemanticIndex * 10 + uint32_t(name[i] - '0');
     if (EqualsIgnoringCase(e.SemanticName, "SV_Position") && e.SemanticIndex == 0)
         e.System = SystemValue::Position;
-    else if (EqualsIgnoringCase(e.SemanticName, "SV_Target") && e.SemanticIndex < 8)
+    else if (EqualsIgnoringCase(e.SemanticName, "SV_Target") && e.SemanticIndex < RenderTargetCount)
         e.System = SystemValue::Target;
     else if (e.SemanticName.size() >= 3 && EqualsIgnoringCase(e.SemanticName.substr(0, 3), "SV_"))
         return Report.Error(semantic.Where, "system value '" + std::string(name) + "' is not supported");
@@ -71,7 +77,8 @@ void Lowerer::AddElement(const Type& type, const SemanticName& semantic, const s
             return Report.Error(semantic.Where, "semantic '" + std::string(name) + "' is used twice");
     }
     if (elements.size() >= MaxSignatureElements)
-        return Report.Error(semantic.Where, "a signature has at most " + std::to_string(MaxSignatureElements) + " elements");
+        return Report.Error(semantic.Where,
+                            "a signature has at most " + std::to_string(MaxSignatureElements) + " elements");
     elements.push_back(e);
 }
 

@@ -38,13 +38,21 @@ void Lowerer::LowerStatement(const Stmt& stmt)
 {
     Out->Where = stmt.Where;
     switch (stmt.Kind) {
-    case StmtKind::Block: return LowerBlock(stmt);
-    case StmtKind::Declaration: return LowerDeclaration(stmt);
-    case StmtKind::Assignment: return LowerAssignment(stmt);
-    case StmtKind::Expression: LowerExpr(*stmt.Value); return;
-    case StmtKind::If: return LowerIf(stmt);
-    case StmtKind::Return: return LowerReturn(stmt);
-    case StmtKind::Empty: return;
+    case StmtKind::Block:
+        return LowerBlock(stmt);
+    case StmtKind::Declaration:
+        return LowerDeclaration(stmt);
+    case StmtKind::Assignment:
+        return LowerAssignment(stmt);
+    case StmtKind::Expression:
+        LowerExpr(*stmt.Value);
+        return;
+    case StmtKind::If:
+        return LowerIf(stmt);
+    case StmtKind::Return:
+        return LowerReturn(stmt);
+    case StmtKind::Empty:
+        return;
     }
 }
 
@@ -138,7 +146,8 @@ void Lowerer::LowerReturn(const Stmt& stmt)
         if (!function.ReturnWritten)
             function.ReturnSlots.assign(value.Slots.size(), Out->Constant(0));
         for (size_t i = 0; i < value.Slots.size(); ++i)
-            function.ReturnSlots[i] = Active ? Masked(*Active, value.Slots[i], function.ReturnSlots[i]) : value.Slots[i];
+            function.ReturnSlots[i] = Active ? Masked(*Active, value.Slots[i], function.ReturnSlots[i])
+                                             : value.Slots[i];
         function.ReturnWritten = true;
     }
     // Every lane running here is now done.

@@ -22,8 +22,8 @@ constexpr uint32_t MaxLoweringSteps = 1u << 19;
 
 struct Value {
     Type T;
-    std::vector<uint32_t> Slots;  // one operand per component
-    uint32_t Resource = 0;        // textures and samplers: index in the resource table
+    std::vector<uint32_t> Slots; // one operand per component
+    uint32_t Resource = 0;       // textures and samplers: index in the resource table
 
     static Value Error() { return {}; }
     bool IsError() const { return T.IsError(); }
@@ -33,12 +33,12 @@ struct ResourceInfo {
     ResourceKind Kind = ResourceKind::ConstantBuffer;
     std::string_view Name;
     std::optional<RegisterBinding> Register;
-    uint32_t Bytes = 0;  // constant buffers: declared size rounded up to 16
+    uint32_t Bytes = 0; // constant buffers: declared size rounded up to 16
 };
 
 struct ConstantMember {
     uint32_t Resource = 0;
-    uint32_t Offset = 0;  // bytes
+    uint32_t Offset = 0; // bytes
     Type T;
     bool RowMajor = false;
     Location Where;
@@ -49,7 +49,7 @@ struct Variable {
     Type T;
     std::vector<uint32_t> Slots;
     bool Const = false;
-    std::optional<uint32_t> DeclaredUnder;  // the lane mask in force where it was declared
+    std::optional<uint32_t> DeclaredUnder; // the lane mask in force where it was declared
 };
 
 // Part of a variable that a statement stores to: some of its components.
@@ -61,8 +61,8 @@ struct Place {
 
 // The variables declared in one block, found by name in constant time.
 struct Scope {
-    std::deque<Variable> Variables;  // a deque: a Variable* stays valid while its scope lives
-    std::unordered_map<std::string_view, size_t> ByName;  // index in Variables
+    std::deque<Variable> Variables;                      // a deque: a Variable* stays valid while its scope lives
+    std::unordered_map<std::string_view, size_t> ByName; // index in Variables
 };
 
 struct FunctionState {
@@ -71,12 +71,12 @@ struct FunctionState {
     Type ReturnType;
     std::vector<uint32_t> ReturnSlots;
     bool ReturnWritten = false;
-    std::optional<uint32_t> ReturnedMask;  // lanes that have returned
+    std::optional<uint32_t> ReturnedMask; // lanes that have returned
 };
 
 // What lowering the entry point produced, before optimisation.
 struct LoweredEntry {
-    Location Where;  // of the entry point's declaration
+    Location Where; // of the entry point's declaration
     std::vector<SignatureElement> Inputs;
     std::vector<SignatureElement> Outputs;
 };
@@ -106,14 +106,12 @@ private:
     static bool AlwaysReturns(const Stmt& stmt);
 
     // LowerSignature.cpp: the entry point's inputs and outputs
-    void FlattenSignature(const Type& type, const std::optional<SemanticName>& semantic,
-                          const std::string& path, Location where, bool output,
-                          std::vector<SignatureElement>& elements);
-    void AddElement(const Type& type, const SemanticName& semantic, const std::string& path,
-                    Location where, bool output, std::vector<SignatureElement>& elements);
+    void FlattenSignature(const Type& type, const std::optional<SemanticName>& semantic, const std::string& path,
+                          Location where, bool output, std::vector<SignatureElement>& elements);
+    void AddElement(const Type& type, const SemanticName& semantic, const std::string& path, Location where,
+                    bool output, std::vector<SignatureElement>& elements);
     // The input operands of the elements from `next` on that make up `components` components.
-    std::vector<uint32_t> BindInputs(const std::vector<SignatureElement>& elements, size_t& next,
-                                     uint32_t components);
+    std::vector<uint32_t> BindInputs(const std::vector<SignatureElement>& elements, size_t& next, uint32_t components);
     void WriteOutputs(const std::vector<SignatureElement>& elements, const Value& result);
 
     // LowerStatements.cpp
@@ -176,15 +174,15 @@ private:
     std::map<std::string_view, ConstantMember> ConstantMembers;
     std::map<std::string_view, uint32_t> ResourceByName;
     std::map<std::string_view, size_t> FunctionByName;
-    std::vector<std::vector<Type>> ParamTypes;  // by function index
+    std::vector<std::vector<Type>> ParamTypes; // by function index
     std::vector<Type> ReturnTypes;
     std::map<std::string_view, Location> GlobalNames;
 
     Emitter* Out = nullptr;
     bool CheckOnly = true;
-    std::deque<Scope> Scopes;  // a deque: pushing a scope moves none of the others
+    std::deque<Scope> Scopes; // a deque: pushing a scope moves none of the others
     std::vector<FunctionState*> CallStack;
-    std::optional<uint32_t> Active;  // the lanes running the current statement; none: all
+    std::optional<uint32_t> Active; // the lanes running the current statement; none: all
     uint32_t LoweringSteps = 0;
 };
 

@@ -1,11 +1,16 @@
 #include "Simulator/Hlsl/Compiler/Optimizer.h"
 
+#include "Simulator/Hlsl/Runtime/LaneOperations.h"
+
 #include <map>
 
 namespace Hlsl {
 namespace {
 
-uint32_t Width(const Instruction& in) { return in.Op == Opcode::Sample ? 4 : 1; }
+uint32_t Width(const Instruction& in)
+{
+    return in.Op == Opcode::Sample ? 4 : 1;
+}
 
 template <class Fn>
 void ForEachSource(Instruction& in, Fn fn)
@@ -15,7 +20,10 @@ void ForEachSource(Instruction& in, Fn fn)
         fn(*operands[s]);
 }
 
-bool IsTemp(uint32_t operand) { return SpaceOf(operand) == Space::Temp; }
+bool IsTemp(uint32_t operand)
+{
+    return SpaceOf(operand) == Space::Temp;
+}
 
 std::vector<Instruction> RemoveDeadCode(const Emitter& emitted)
 {
@@ -69,8 +77,7 @@ void ForwardOutputs(std::vector<Instruction>& code, uint32_t virtualTemps)
     code = std::move(kept);
 }
 
-void CompactConstants(std::vector<Instruction>& code, const std::vector<uint32_t>& all,
-                      std::vector<uint32_t>& used)
+void CompactConstants(std::vector<Instruction>& code, const std::vector<uint32_t>& all, std::vector<uint32_t>& used)
 {
     std::map<uint32_t, uint32_t> renumbered;
     for (Instruction& in : code) {
@@ -143,7 +150,7 @@ private:
         for (uint32_t k = 0; k < Width(in); ++k) {
             Slot[virtualIndex + k] = first + k;
             if (LastUse[virtualIndex + k] == NoUse)
-                Free.push_back(first + k);  // a sampled channel nobody reads
+                Free.push_back(first + k); // a sampled channel nobody reads
             else
                 Holder[first + k] = virtualIndex + k;
         }
@@ -153,12 +160,12 @@ private:
     std::vector<Instruction>& Code;
     std::vector<size_t> LastUse;
     std::vector<uint32_t> Slot;
-    std::map<uint32_t, uint32_t> Holder;  // slot -> the virtual temp living in it
+    std::map<uint32_t, uint32_t> Holder; // slot -> the virtual temp living in it
     std::vector<uint32_t> Free;
     uint32_t SlotCount = 0;
 };
 
-}  // namespace
+} // namespace
 
 OptimizedCode Optimize(const Emitter& emitted, Diagnostics& diagnostics, Location where)
 {

@@ -1,6 +1,7 @@
 #include "Simulator/Hlsl/Compiler/Parser.h"
 
 #include "Simulator/Hlsl/Compiler/Types.h"
+#include "Simulator/Hlsl/Runtime/Bytecode.h"
 
 #include <algorithm>
 #include <array>
@@ -55,9 +56,16 @@ struct Level {
     bool Supported;
 };
 constexpr std::array<Level, 10> BinaryLevels = {{
-    {{"||"}, true}, {{"&&"}, true}, {{"|"}, false}, {{"^"}, false}, {{"&"}, false},
-    {{"==", "!="}, true}, {{"<", ">", "<=", ">="}, true}, {{"<<", ">>"}, false},
-    {{"+", "-"}, true}, {{"*", "/", "%"}, true},
+    {{"||"}, true},
+    {{"&&"}, true},
+    {{"|"}, false},
+    {{"^"}, false},
+    {{"&"}, false},
+    {{"==", "!="}, true},
+    {{"<", ">", "<=", ">="}, true},
+    {{"<<", ">>"}, false},
+    {{"+", "-"}, true},
+    {{"*", "/", "%"}, true},
 }};
 
 class Parser {
@@ -206,7 +214,8 @@ private:
             if (constantBuffer && (Is("row_major") || Is("column_major")))
                 rowMajor = Take().Text == "row_major";
             if (Is("row_major") || Is("column_major"))
-                Report.Fatal(Peek().Where, "'" + std::string(Peek().Text) + "' is only supported on constant buffer members");
+                Report.Fatal(Peek().Where,
+                             "'" + std::string(Peek().Text) + "' is only supported on constant buffer members");
             TypeName type = ParseTypeName();
             do {
                 FieldDecl field;
@@ -260,7 +269,8 @@ private:
         if (Accept(",")) {
             const Token& space = ExpectIdentifier("a register space such as space1");
             if (!space.Text.starts_with("space"))
-                Report.Fatal(space.Where, "expected a register space such as space1 but found '" + std::string(space.Text) + "'");
+                Report.Fatal(space.Where,
+                             "expected a register space such as space1 but found '" + std::string(space.Text) + "'");
             binding.Space = Number(space, space.Text.substr(5), "register space");
         }
         Expect(")");
@@ -271,7 +281,7 @@ private:
     {
         uint32_t value = 0;
         auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > (1u << 20))
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value > MaxRegister)
             Report.Fatal(token.Where, "invalid " + std::string(what) + " '" + std::string(token.Text) + "'");
         return value;
     }
@@ -377,8 +387,8 @@ private:
             return Declaration(stmt);
         ExprPtr target = Expression();
         const Token& op = Peek();
-        if (op.Kind == TokenKind::Punctuator && op.Text.size() >= 1 && op.Text.back() == '=' &&
-            op.Text != "==" && op.Text != "!=" && op.Text != "<=" && op.Text != ">=") {
+        if (op.Kind == TokenKind::Punctuator && op.Text.size() >= 1 && op.Text.back() == '=' && op.Text != "==" &&
+            op.Text != "!=" && op.Text != "<=" && op.Text != ">=") {
             if (op.Text != "=" && op.Text != "+=" && op.Text != "-=" && op.Text != "*=" && op.Text != "/=")
                 Report.Fatal(op.Where, "operator '" + std::string(op.Text) + "' is not supported");
             stmt.Kind = StmtKind::Assignment;
@@ -444,8 +454,8 @@ private:
         for (;;) {
             const Token& op = Peek();
             const auto& ops = BinaryLevels[level].Operators;
-            bool found = op.Kind == TokenKind::Punctuator &&
-                         std::find(ops.begin(), ops.end(), op.Text) != ops.end() && !op.Text.empty();
+            bool found = op.Kind == TokenKind::Punctuator && std::find(ops.begin(), ops.end(), op.Text) != ops.end() &&
+                         !op.Text.empty();
             if (!found)
                 return left;
             if (!BinaryLevels[level].Supported || op.Text == "%")
@@ -533,8 +543,8 @@ private:
         const Token& t = Peek();
         if (t.Kind == TokenKind::IntLiteral || t.Kind == TokenKind::FloatLiteral) {
             Take();
-            ExprPtr e = Node(t.Kind == TokenKind::IntLiteral ? ExprKind::IntLiteral : ExprKind::FloatLiteral,
-                             t.Where, t.Text, {});
+            ExprPtr e = Node(t.Kind == TokenKind::IntLiteral ? ExprKind::IntLiteral : ExprKind::FloatLiteral, t.Where,
+                             t.Text, {});
             e->IntValue = t.IntValue;
             e->Unsigned = t.Unsigned;
             e->FloatValue = t.FloatValue;
@@ -572,7 +582,7 @@ private:
     TranslationUnit Unit;
 };
 
-}  // namespace
+} // namespace
 
 TranslationUnit Parse(const std::vector<Token>& tokens, Diagnostics& diagnostics)
 {

@@ -27,10 +27,10 @@ std::vector<bool> ReadResources(const std::vector<Instruction>& code, size_t cou
     return read;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<ResourceBinding> BindResources(const std::vector<ResourceInfo>& table,
-                                           std::vector<Instruction>& code, Diagnostics& report)
+std::vector<ResourceBinding> BindResources(const std::vector<ResourceInfo>& table, std::vector<Instruction>& code,
+                                           Diagnostics& report)
 {
     std::vector<bool> read = ReadResources(code, table.size());
     std::vector<ResourceBinding> bindings;
@@ -55,10 +55,9 @@ std::vector<ResourceBinding> BindResources(const std::vector<ResourceInfo>& tabl
             if (!read[i] || table[i].Kind != kind || table[i].Register)
                 continue;
             uint32_t reg = 0;
-            while (std::any_of(bindings.begin() + first, bindings.end(), [&](const ResourceBinding& b) {
-                return b.Space == 0 && b.Register == reg;
-            }))
-                ++reg;  // ends: each step passes one of the finitely many bindings
+            while (std::any_of(bindings.begin() + first, bindings.end(),
+                               [&](const ResourceBinding& b) { return b.Space == 0 && b.Register == reg; }))
+                ++reg; // ends: each step passes one of the finitely many bindings
             bindings.push_back({kind, reg, 0, std::string(table[i].Name), table[i].Bytes});
             bindingOf[i] = uint32_t(bindings.size() - 1);
         }

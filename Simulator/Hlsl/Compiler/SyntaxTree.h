@@ -11,28 +11,30 @@ namespace Hlsl {
 
 struct TypeName {
     Location Where;
-    std::string_view Name;          // "float4", "Texture2D", a struct's name ...
-    std::string_view TemplateArg;   // "float4" in Texture2D<float4>; empty when none
+    std::string_view Name;        // "float4", "Texture2D", a struct's name ...
+    std::string_view TemplateArg; // "float4" in Texture2D<float4>; empty when none
 };
 
 enum class ExprKind : uint8_t {
-    IntLiteral, FloatLiteral, BoolLiteral,
-    Name,        // Text: the identifier
-    Member,      // Operands[0].Text: a struct field or a swizzle
-    Call,        // Text(Operands...): a constructor, an intrinsic or a function
-    MethodCall,  // Operands[0].Text(Operands[1...])
-    Unary,       // Text Operands[0]
-    Binary,      // Operands[0] Text Operands[1]
-    Cast,        // (Type) Operands[0]
+    IntLiteral,
+    FloatLiteral,
+    BoolLiteral,
+    Name,       // Text: the identifier
+    Member,     // Operands[0].Text: a struct field or a swizzle
+    Call,       // Text(Operands...): a constructor, an intrinsic or a function
+    MethodCall, // Operands[0].Text(Operands[1...])
+    Unary,      // Text Operands[0]
+    Binary,     // Operands[0] Text Operands[1]
+    Cast,       // (Type) Operands[0]
 };
 
 struct Expr {
     ExprKind Kind = ExprKind::Name;
     Location Where;
     std::string_view Text;
-    TypeName Type;                               // Cast
+    TypeName Type; // Cast
     std::vector<std::unique_ptr<Expr>> Operands;
-    int Depth = 1;                               // of this tree, bounded by the parser
+    int Depth = 1; // of this tree, bounded by the parser
     uint32_t IntValue = 0;
     bool Unsigned = false;
     bool BoolValue = false;
@@ -43,7 +45,7 @@ using ExprPtr = std::unique_ptr<Expr>;
 struct Declarator {
     Location Where;
     std::string_view Name;
-    ExprPtr Init;  // may be null
+    ExprPtr Init; // may be null
 };
 
 enum class StmtKind : uint8_t { Block, Declaration, Assignment, Expression, If, Return, Empty };
@@ -51,13 +53,13 @@ enum class StmtKind : uint8_t { Block, Declaration, Assignment, Expression, If, 
 struct Stmt {
     StmtKind Kind = StmtKind::Empty;
     Location Where;
-    std::vector<std::unique_ptr<Stmt>> Body;  // Block: its statements; If: then and maybe else
-    bool Const = false;                       // Declaration
-    TypeName Type;                            // Declaration
-    std::vector<Declarator> Declarators;      // Declaration
-    std::string_view Operator;                // Assignment: "=", "+=", ...
-    ExprPtr Target;                           // Assignment
-    ExprPtr Value;                            // Assignment, Expression, If (condition), Return (may be null)
+    std::vector<std::unique_ptr<Stmt>> Body; // Block: its statements; If: then and maybe else
+    bool Const = false;                      // Declaration
+    TypeName Type;                           // Declaration
+    std::vector<Declarator> Declarators;     // Declaration
+    std::string_view Operator;               // Assignment: "=", "+=", ...
+    ExprPtr Target;                          // Assignment
+    ExprPtr Value;                           // Assignment, Expression, If (condition), Return (may be null)
 };
 using StmtPtr = std::unique_ptr<Stmt>;
 
@@ -68,7 +70,7 @@ struct SemanticName {
 
 struct RegisterBinding {
     Location Where;
-    char Class = 0;      // 'b', 't' or 's'
+    char Class = 0; // 'b', 't' or 's'
     uint32_t Index = 0;
     uint32_t Space = 0;
 };
@@ -78,7 +80,7 @@ struct FieldDecl {
     TypeName Type;
     std::string_view Name;
     std::optional<SemanticName> Semantic;
-    bool RowMajor = false;  // constant buffer members only
+    bool RowMajor = false; // constant buffer members only
 };
 
 struct StructDecl {
@@ -96,7 +98,7 @@ struct ConstantBufferDecl {
 
 struct ResourceDecl {
     Location Where;
-    TypeName Type;  // Texture2D or SamplerState
+    TypeName Type; // Texture2D or SamplerState
     std::string_view Name;
     std::optional<RegisterBinding> Register;
 };

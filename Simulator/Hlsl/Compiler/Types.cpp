@@ -17,7 +17,9 @@ Type Type::Of(ScalarKind scalar, int columns, int rows)
 uint32_t Type::Components() const
 {
     switch (Form) {
-    case TypeForm::Scalar: case TypeForm::Vector: case TypeForm::Matrix:
+    case TypeForm::Scalar:
+    case TypeForm::Vector:
+    case TypeForm::Matrix:
         return uint32_t(Rows) * Columns;
     case TypeForm::Struct:
         return Struct->Components;
@@ -28,28 +30,36 @@ uint32_t Type::Components() const
 
 bool Type::operator==(const Type& other) const
 {
-    return Form == other.Form && Scalar == other.Scalar && Rows == other.Rows &&
-           Columns == other.Columns && Struct == other.Struct;
+    return Form == other.Form && Scalar == other.Scalar && Rows == other.Rows && Columns == other.Columns &&
+           Struct == other.Struct;
 }
 
 namespace {
 
 constexpr std::array<std::string_view, 4> ScalarNames = {"bool", "int", "uint", "float"};
 
-}  // namespace
+} // namespace
 
 std::string ToString(const Type& type)
 {
     std::string scalar(ScalarNames[size_t(type.Scalar)]);
     switch (type.Form) {
-    case TypeForm::Error: return "<error>";
-    case TypeForm::Void: return "void";
-    case TypeForm::Scalar: return scalar;
-    case TypeForm::Vector: return scalar + std::to_string(type.Columns);
-    case TypeForm::Matrix: return scalar + std::to_string(type.Rows) + "x" + std::to_string(type.Columns);
-    case TypeForm::Struct: return std::string(type.Struct->Name);
-    case TypeForm::Texture: return "Texture2D";
-    case TypeForm::Sampler: return "SamplerState";
+    case TypeForm::Error:
+        return "<error>";
+    case TypeForm::Void:
+        return "void";
+    case TypeForm::Scalar:
+        return scalar;
+    case TypeForm::Vector:
+        return scalar + std::to_string(type.Columns);
+    case TypeForm::Matrix:
+        return scalar + std::to_string(type.Rows) + "x" + std::to_string(type.Columns);
+    case TypeForm::Struct:
+        return std::string(type.Struct->Name);
+    case TypeForm::Texture:
+        return "Texture2D";
+    case TypeForm::Sampler:
+        return "SamplerState";
     }
     return "<error>";
 }
@@ -68,8 +78,8 @@ std::optional<Type> BuiltinType(std::string_view name)
             return Type::Of(scalar);
         if (rest.size() == 1 && dimension(rest[0]))
             return Type::Of(scalar, dimension(rest[0]));
-        if (rest.size() == 3 && rest[1] == 'x' && scalar == ScalarKind::Float &&
-            dimension(rest[0]) >= 2 && dimension(rest[2]) >= 2)
+        if (rest.size() == 3 && rest[1] == 'x' && scalar == ScalarKind::Float && dimension(rest[0]) >= 2 &&
+            dimension(rest[2]) >= 2)
             return Type::Of(scalar, dimension(rest[2]), dimension(rest[0]));
     }
     return std::nullopt;
@@ -77,6 +87,7 @@ std::optional<Type> BuiltinType(std::string_view name)
 
 bool IsUnsupportedTypeName(std::string_view name)
 {
+    // clang-format off
     constexpr std::array<std::string_view, 32> names = {
         "half", "double", "dword", "min16float", "min10float", "min16int", "min12int", "min16uint",
         "vector", "matrix", "string", "Buffer", "Texture1D", "Texture1DArray", "Texture2DArray",
@@ -84,6 +95,7 @@ bool IsUnsupportedTypeName(std::string_view name)
         "RWTexture1D", "RWTexture2D", "RWTexture3D", "RWBuffer", "StructuredBuffer",
         "RWStructuredBuffer", "ByteAddressBuffer", "RWByteAddressBuffer", "SamplerComparisonState",
         "ConstantBuffer", "AppendStructuredBuffer", "ConsumeStructuredBuffer"};
+    // clang-format on
     for (std::string_view n : names) {
         if (n == name)
             return true;

@@ -10,7 +10,7 @@
 
 namespace Hlsl {
 
-enum class ScalarKind : uint8_t { Bool, Int, Uint, Float };  // in order of promotion
+enum class ScalarKind : uint8_t { Bool, Int, Uint, Float }; // in order of promotion
 enum class TypeForm : uint8_t { Error, Void, Scalar, Vector, Matrix, Struct, Texture, Sampler };
 
 struct StructType;
@@ -18,13 +18,13 @@ struct StructType;
 struct Type {
     TypeForm Form = TypeForm::Error;
     ScalarKind Scalar = ScalarKind::Float;
-    uint8_t Rows = 1;     // matrices
-    uint8_t Columns = 1;  // vectors and matrices
+    uint8_t Rows = 1;    // matrices
+    uint8_t Columns = 1; // vectors and matrices
     const StructType* Struct = nullptr;
 
     static Type Error() { return {}; }
     static Type Void() { return {TypeForm::Void}; }
-    static Type Of(ScalarKind scalar, int columns = 0, int rows = 0);  // 0 columns: scalar
+    static Type Of(ScalarKind scalar, int columns = 0, int rows = 0); // 0 columns: scalar
 
     bool IsError() const { return Form == TypeForm::Error; }
     bool IsNumeric() const { return Form == TypeForm::Scalar || Form == TypeForm::Vector || Form == TypeForm::Matrix; }
@@ -36,7 +36,7 @@ struct StructField {
     Location Where;
     std::string_view Name;
     Type FieldType;
-    uint32_t Offset = 0;  // of its first component within the struct
+    uint32_t Offset = 0; // of its first component within the struct
     std::optional<SemanticName> Semantic;
 };
 

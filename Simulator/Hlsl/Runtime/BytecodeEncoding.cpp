@@ -2,6 +2,7 @@
 // then the reflection, then the code. All numbers are little-endian 32-bit words except the stage,
 // kinds and system values, which are single bytes.
 #include "Simulator/Hlsl/Runtime/Bytecode.h"
+#include "Simulator/Hlsl/Runtime/BytecodeVerifier.h"
 
 #include <cstring>
 
@@ -14,7 +15,7 @@ constexpr size_t HeaderBytes = 16;
 
 uint32_t Checksum(std::span<const uint8_t> bytes)
 {
-    uint32_t hash = 2166136261u;  // FNV-1a
+    uint32_t hash = 2166136261u; // FNV-1a
     for (uint8_t b : bytes) {
         hash ^= b;
         hash *= 16777619u;
@@ -235,7 +236,7 @@ bool Finish(Reader& r, std::string& error)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> Encode(const Image& image)
 {
@@ -279,7 +280,7 @@ bool Decode(std::span<const uint8_t> bytes, Image& image, std::string& error)
         return false;
     ReadReflection(r, image.Info);
     ReadCode(r, image);
-    return Finish(r, error) && ValidateCode(image, error);
+    return Finish(r, error) && VerifyCode(image, error);
 }
 
 }

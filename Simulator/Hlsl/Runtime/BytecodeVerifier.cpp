@@ -1,29 +1,17 @@
 // Checks decoded code before it may run: the interpreter trusts every operand it is given, so
 // every slot an instruction names must exist, and no lane may ever read a value nobody wrote.
+#include "Simulator/Hlsl/Runtime/BytecodeVerifier.h"
+
 #include "Simulator/Hlsl/Runtime/LaneOperations.h"
 
 namespace Hlsl {
 
-int SourceCount(Opcode op)
-{
-    switch (op) {
-#define HLSL_SOURCE_COUNT(name, sources) case Opcode::name: return sources;
-        HLSL_LANE_OPCODES(HLSL_SOURCE_COUNT)
-#undef HLSL_SOURCE_COUNT
-    case Opcode::Sample:
-        return 2;
-    default:
-        return 0;  // LoadConstant
-    }
-}
-
 namespace {
 
-class CodeChecker {
+class CodeVerifier {
 public:
-    explicit CodeChecker(const Image& image)
-        : Code(image), TempWritten(image.TempCount, false),
-          OutputWritten(image.Info.Outputs.size() * 4, false)
+    explicit CodeVerifier(const Image& image)
+        : Code(image), TempWritten(image.TempCount, false), OutputWritten(image.Info.Outputs.size() * 4, false)
     {
     }
 
@@ -35,8 +23,8 @@ public:
         }
         for (size_t i = 0; i < OutputWritten.size() && Error.empty(); ++i) {
             if (!OutputWritten[i])
-                Error = "output register " + std::to_string(i / 4) + " component " +
-                        std::to_string(i % 4) + " is never written";
+                Error = "output register " + std::to_string(i / 4) + " component " + std::to_string(i % 4) +
+                        " is never written";
         }
         error = Error;
         return Error.empty();
@@ -120,11 +108,11 @@ private:
     std::string Error;
 };
 
-}  // namespace
+} // namespace
 
-bool ValidateCode(const Image& image, std::string& error)
+bool VerifyCode(const Image& image, std::string& error)
 {
-    return CodeChecker(image).Check(error);
+    return CodeVerifier(image).Check(error);
 }
 
 }

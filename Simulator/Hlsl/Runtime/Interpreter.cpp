@@ -11,10 +11,9 @@ namespace {
 
 class Machine {
 public:
-    Machine(const Executable& program, const Resources& resources, int lanes,
-            const float* inputs, float* outputs, float* temps)
-        : Program(program), Bound(resources), Lanes(lanes),
-          Bases{temps, program.SplatConstants.data(), inputs, outputs}
+    Machine(const Executable& program, const Resources& resources, int lanes, const float* inputs, float* outputs,
+            float* temps)
+        : Program(program), Bound(resources), Lanes(lanes), Bases{temps, program.SplatConstants.data(), inputs, outputs}
     {
     }
 
@@ -65,12 +64,20 @@ private:
     void Step(const Instruction& in) const
     {
         switch (in.Op) {
-#define HLSL_RUN_CASE(name, sources) case Opcode::name: Lanes##sources<Ops::name>(in); break;
+#define HLSL_RUN_CASE(name, sources)   \
+    case Opcode::name:                 \
+        Lanes##sources<Ops::name>(in); \
+        break;
             HLSL_LANE_OPCODES(HLSL_RUN_CASE)
 #undef HLSL_RUN_CASE
-        case Opcode::LoadConstant: LoadConstant(in); break;
-        case Opcode::Sample: SampleTexture(in); break;
-        case Opcode::Count: break;  // never decoded
+        case Opcode::LoadConstant:
+            LoadConstant(in);
+            break;
+        case Opcode::Sample:
+            SampleTexture(in);
+            break;
+        case Opcode::Count:
+            break; // never decoded
         }
     }
 
@@ -90,8 +97,8 @@ private:
     {
         const ResourceBinding& texture = Program.Code.Info.Bindings[in.C];
         const ResourceBinding& sampler = Program.Code.Info.Bindings[in.Imm];
-        Bound.Sample(texture.Register, texture.Space, sampler.Register, sampler.Space, Lanes,
-                     Read(in.A), Read(in.B), Write(in.Dst));
+        Bound.Sample(texture.Register, texture.Space, sampler.Register, sampler.Space, Lanes, Read(in.A), Read(in.B),
+                     Write(in.Dst));
     }
 
     const Executable& Program;
@@ -100,10 +107,10 @@ private:
     const float* const Bases[4];
 };
 
-}  // namespace
+} // namespace
 
-void Execute(const Executable& program, const Resources& resources, int lanes,
-             const float* inputs, float* outputs, float* temps)
+void Execute(const Executable& program, const Resources& resources, int lanes, const float* inputs, float* outputs,
+             float* temps)
 {
     Machine(program, resources, lanes, inputs, outputs, temps).Run();
 }

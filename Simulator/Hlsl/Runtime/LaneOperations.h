@@ -13,6 +13,8 @@
 
 namespace Hlsl::Ops {
 
+// One line per operation, read as a table.
+// clang-format off
 inline uint32_t U(float x) { return std::bit_cast<uint32_t>(x); }
 inline int32_t I(float x) { return std::bit_cast<int32_t>(x); }
 inline float F(uint32_t x) { return std::bit_cast<float>(x); }
@@ -105,16 +107,39 @@ inline float UToF(float a) { return float(U(a)); }
 template <auto Fn> float Apply(float a, float, float) requires requires { Fn(a); } { return Fn(a); }
 template <auto Fn> float Apply(float a, float b, float) requires requires { Fn(a, b); } { return Fn(a, b); }
 template <auto Fn> float Apply(float a, float b, float c) requires requires { Fn(a, b, c); } { return Fn(a, b, c); }
+// clang-format on
 
 // One lane of a lane-wise opcode (not LoadConstant or Sample).
 inline float Fold(Opcode op, float a, float b, float c)
 {
     switch (op) {
-#define HLSL_FOLD_CASE(name, sources) case Opcode::name: return Apply<name>(a, b, c);
+#define HLSL_FOLD_CASE(name, sources) \
+    case Opcode::name:                \
+        return Apply<name>(a, b, c);
         HLSL_LANE_OPCODES(HLSL_FOLD_CASE)
 #undef HLSL_FOLD_CASE
     default:
         return 0.0f;
+    }
+}
+
+}
+
+namespace Hlsl {
+
+// How many of A, B, C an opcode reads as operands (Select reads all three; Sample reads A and B).
+inline int SourceCount(Opcode op)
+{
+    switch (op) {
+#define HLSL_SOURCE_COUNT(name, sources) \
+    case Opcode::name:                   \
+        return sources;
+        HLSL_LANE_OPCODES(HLSL_SOURCE_COUNT)
+#undef HLSL_SOURCE_COUNT
+    case Opcode::Sample:
+        return 2;
+    default:
+        return 0; // LoadConstant
     }
 }
 

@@ -1,4 +1,4 @@
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include "Simulator/Machine/Fatal.h"
 

@@ -1,6 +1,7 @@
-// A window's rectangles, and moving and sizing it.
+// The calls on a window's rectangles: SetWindowPos and MoveWindow move and size it, GetWindowRect
+// and GetClientRect read them, AdjustWindowRectEx gives the window rectangle around a client one.
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Win32/WindowOperations.h"
+#include "Simulator/Win32/WindowTransitions.h"
 
 #include <windows.h>
 

@@ -1,5 +1,8 @@
-// What the window calls have in common: finding a window, moving and sizing it, activating it,
-// giving it the focus, showing it and destroying it, with the messages each sends on the way.
+// The changes of a window's state that the window calls share: moving and sizing it, activating
+// it, giving it the focus, hiding, minimizing and destroying it, each with the messages it sends on
+// the way; and finding the caller's own window behind a handle. Minimizing and restoring are in
+// Minimize.cpp; the calls built on these live in a file each (WindowRectangles.cpp, ShowWindow.cpp,
+// DestroyWindow.cpp, ...).
 #pragma once
 
 #include "Simulator/Win32/System.h"

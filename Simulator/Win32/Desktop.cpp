@@ -1,8 +1,9 @@
-#include "Simulator/Win32/WindowManager.h"
+#include "Simulator/Win32/Desktop.h"
 
 #include "Simulator/Machine/Fatal.h"
 
 #include <cmath>
+#include <string>
 
 namespace Win32 {
 
@@ -15,16 +16,17 @@ bool IsAtom(LPCWSTR nameOrAtom)
 
 } // namespace
 
-ATOM WindowManager::Register(const WNDCLASSEXW& description, DWORD& error)
+ATOM Desktop::Register(const WNDCLASSEXW& description, DWORD& error)
 {
     if (FindClass(description.lpszClassName)) {
         error = ERROR_CLASS_ALREADY_EXISTS;
         return 0;
     }
-    if (Classes.size() >= 0x3FFF)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "RegisterClassExW: more than 16383 window classes");
+    if (Classes.size() >= MaxClasses)
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   "RegisterClassExW: more than " + std::to_string(MaxClasses) + " window classes");
     auto windowClass = std::make_unique<WindowClass>();
-    windowClass->Atom = static_cast<ATOM>(0xC000 + Classes.size());
+    windowClass->Atom = static_cast<ATOM>(FirstClassAtom + Classes.size());
     windowClass->Name = description.lpszClassName;
     windowClass->Procedure = description.lpfnWndProc;
     windowClass->Instance = description.hInstance;
@@ -32,7 +34,7 @@ ATOM WindowManager::Register(const WNDCLASSEXW& description, DWORD& error)
     return Classes.back()->Atom;
 }
 
-const WindowClass* WindowManager::FindClass(LPCWSTR nameOrAtom) const
+const WindowClass* Desktop::FindClass(LPCWSTR nameOrAtom) const
 {
     if (!nameOrAtom)
         return nullptr;
@@ -44,10 +46,11 @@ const WindowClass* WindowManager::FindClass(LPCWSTR nameOrAtom) const
     return nullptr;
 }
 
-Window& WindowManager::Add(const Window& window)
+Window& Desktop::Add(const Window& window)
 {
     if (Live.size() >= MaxWindows)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "CreateWindowExW: more than 1000 windows");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   "CreateWindowExW: more than " + std::to_string(MaxWindows) + " windows");
     All.push_back(std::make_unique<Window>(window));
     Window& added = *All.back();
     added.Handle = reinterpret_cast<HWND>(NextHandle);
@@ -56,25 +59,25 @@ Window& WindowManager::Add(const Window& window)
     return added;
 }
 
-Window* WindowManager::Find(HWND handle) const
+Window* Desktop::Find(HWND handle) const
 {
     auto found = Live.find(reinterpret_cast<uintptr_t>(handle));
     return found == Live.end() ? nullptr : found->second;
 }
 
-void WindowManager::Forget(HWND handle)
+void Desktop::Forget(HWND handle)
 {
     Live.erase(reinterpret_cast<uintptr_t>(handle));
     if (Foreground == handle)
         Foreground = nullptr;
 }
 
-Window* WindowManager::MainWindow() const
+Window* Desktop::MainWindow() const
 {
     return Live.empty() ? nullptr : Live.begin()->second;
 }
 
-Window* WindowManager::Successor(const Window& leaving) const
+Window* Desktop::Successor(const Window& leaving) const
 {
     for (const auto& [handle, window] : Live)
         if (window != &leaving && window->Visible && !window->Minimized && !window->Destroying && window->Thread == leaving.Thread)
@@ -82,11 +85,11 @@ Window* WindowManager::Successor(const Window& leaving) const
     return nullptr;
 }
 
-LRESULT WindowManager::Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Desktop::Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (Nesting >= MaxNesting)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "window messages nested more than 256 deep (message " +
-                                                 std::to_string(message) + ")");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, "window messages nested more than " + std::to_string(MaxNesting) +
+                                                     " deep (message " + std::to_string(message) + ")");
     if (Watcher)
         Watcher(MessageEvent{window.Handle, message, wParam, lParam, false});
     ++Nesting;
@@ -95,7 +98,7 @@ LRESULT WindowManager::Send(Window& window, UINT message, WPARAM wParam, LPARAM 
     return result;
 }
 
-RECT WindowManager::ScreenRect() const
+RECT Desktop::ScreenRect() const
 {
     return RECT{0, 0, static_cast<LONG>(std::lround(ScreenWidth * Scale)),
                 static_cast<LONG>(std::lround(ScreenHeight * Scale))};

@@ -1,5 +1,7 @@
-// The window manager: classes, windows, the messages it sends them directly, and which window is
-// in the foreground.
+// The desktop the windows live on: its size and display scale, the registered window classes, the
+// windows by handle, which of them is in the foreground, and sending a message straight to a
+// window's procedure. The state a window call changes; the changes themselves are in
+// WindowTransitions.h.
 #pragma once
 
 #include "Simulator/Win32/Window.h"
@@ -23,10 +25,15 @@ struct MessageEvent {
     bool ToDefault = false;
 };
 
-class WindowManager {
+class Desktop {
 public:
     static constexpr size_t MaxWindows = 1000;
     static constexpr int MaxNesting = 256;
+    // Registered classes take the atoms from 0xC000 up to 0xFFFE.
+    static constexpr ATOM FirstClassAtom = 0xC000;
+    static constexpr size_t MaxClasses = 0x3FFF;
+    // The narrowest a window may be dragged at a scale of 1 (MINMAXINFO's ptMinTrackSize.x).
+    static constexpr LONG MinimumTrackWidth = 116;
     // The desktop's size at a scale of 1, and where new windows go.
     static constexpr LONG ScreenWidth = 1920;
     static constexpr LONG ScreenHeight = 1080;
@@ -35,7 +42,7 @@ public:
     static constexpr LONG DefaultWidth = 960;
     static constexpr LONG DefaultHeight = 768;
 
-    explicit WindowManager(double scale) : Scale(scale) {}
+    explicit Desktop(double scale) : Scale(scale) {}
 
     // Registers a class; 0 and the error code when it cannot be.
     ATOM Register(const WNDCLASSEXW& description, DWORD& error);
