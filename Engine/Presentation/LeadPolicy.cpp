@@ -5,6 +5,7 @@
 #include "Engine/Presentation/TimingModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -72,7 +73,10 @@ void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double de
 // could have taken it (the refresh before the one the lead aims at), whichever came later. A wait
 // for the swap chain made before that refresh is not the frame's work: a later deadline would not
 // have made it longer. A frame the GPU had not finished before its target's predicted time, or
-// that was late before it was presented, missed.
+// that was late before it was presented, missed. Only a frame presented after one this policy
+// waited for, aimed at an earlier refresh of the same numbering, is measured: the presents made before
+// (those that fed the timing model, or those of an older numbering) may hold the swap chain until
+// the very refresh the frame aims at, and such a frame, waiting for it, misses whatever its lead.
 void LeadPolicy::After(Presenter& presenter, FrameOutcome outcome)
 {
     if (!Measured)
@@ -87,6 +91,9 @@ void LeadPolicy::After(Presenter& presenter, FrameOutcome outcome)
     double swapChainFree = Deadline + LeadAtDeadline - refresh;
     double work = (RecordedAt - WorkStart) + (done - std::max(RecordedAt, swapChainFree));
     double tpm = GlobalClock.TicksPerMillisecond;
+    FrameTarget previous = std::exchange(Previous, Target);
+    if (previous.Numbering != Target.Numbering || previous.Refresh < 0 || previous.Refresh >= Target.Refresh)
+        return;
     Measurement.AddFrame(work / tpm, !finished || done >= predicted, refresh / tpm);
 }
 

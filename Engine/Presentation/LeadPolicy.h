@@ -47,8 +47,9 @@ private:
     MeasuredLead Measurement;
     std::array<Prediction, PendingPredictions> Predictions{};
     int32_t NextPrediction = 0;
-    // The frame being timed.
+    // The frame being timed, and the last one presented that was.
     FrameTarget Target{-1, false};
+    FrameTarget Previous{-1, false};
     double Deadline = -INFINITY;
     double WorkStart = 0.0;
     double RecordedAt = 0.0;

@@ -25,10 +25,11 @@ void MeasuredLead::AddFrame(double workMs, bool missed, double refreshMs)
     // A missed frame is among those the target covers.
     if (missed)
         Applied = std::max(Applied + MissStepMs, target);
-    else if (Applied > target)
+    else if (Applied > target && !Guessed)
         Applied -= (Applied - target) * ShrinkShare(refreshMs);
     else
         Applied = target;
+    Guessed = false;
     Applied = std::clamp(Applied, MinLeadMs, std::max(MinLeadMs, refreshMs + TickWaitOvershootMs));
 }
 

@@ -4,7 +4,8 @@
 // predictions (the vblank jitter), between a floor and a refresh (and the overshoot of a tick
 // wait); the initial lead until there are enough samples. A frame that misses its refresh raises
 // the lead at once, past what that frame took; a lead above what the samples ask for comes down
-// slowly. Pure arithmetic on milliseconds: the main loop measures and feeds it.
+// slowly, except the initial lead, a guess rather than a measurement, which gives way at once to
+// the first target the samples set (unless a miss came first). Pure arithmetic on milliseconds: the main loop measures and feeds it.
 #pragma once
 
 #include <array>
@@ -64,4 +65,6 @@ private:
     int32_t NextError = 0;
     int32_t ErrorCount = 0;
     double Applied;
+    // Whether Applied is still the initial lead: no target has set it and no miss raised it.
+    bool Guessed = true;
 };

@@ -1,5 +1,5 @@
 // The measured lead from a run of frame times and refresh-prediction errors: the initial lead
-// until there are samples, a high percentile of the frames' times plus a margin that grows with the
+// until there are samples, then at once what they ask for, a high percentile of the frames' times plus a margin that grows with the
 // errors, at once higher after a miss and slowly lower, within its bounds.
 #include "Engine/Presentation/MeasuredLead.h"
 
@@ -78,8 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LeadCase{"KeepsTheInitialLeadUntilItHasSamples", 10.0, Hz144, {}, {{2.0, false, Few - 1}}, 10.0},
         LeadCase{"RisesAtOnceToWhatTheSamplesAskFor", 1.5, Hz144, {}, {{2.0, false, Few}}, 2.0 + Margin},
-        LeadCase{"ComesDownSlowlyFromTheInitialLead", 10.0, Hz100, {}, {{2.0, false, Few + HalfLife - 1}},
-                 2.0 + Margin + Shrunk(10.0 - 2.0 - Margin, HalfLife, Hz100)},
+        LeadCase{"LeavesTheInitialLeadAtOnceForTheFirstTarget", 10.0, Hz100, {}, {{2.0, false, Few}}, 2.0 + Margin},
+        LeadCase{"RisesFromTheInitialLeadAfterAMissBeforeTheFirstTarget", 10.0, Hz100, {},
+                 {{2.0, false, Few - 1}, {2.0, true, 1}}, 10.0 + Step},
+        LeadCase{"ComesDownSlowlyFromTheInitialLeadOnceAMissRaisedIt", 10.0, Hz100, {},
+                 {{2.0, false, Few - 1}, {2.0, true, 1}, {2.0, false, HalfLife}},
+                 2.0 + Margin + Shrunk(10.0 + Step - 2.0 - Margin, HalfLife, Hz100)},
         LeadCase{"LeavesOutTheLongestOneInAHundred", 1.0, Hz144, {}, {{2.0, false, Window - 2}, {5.0, false, 2}},
                  2.0 + Margin},
         LeadCase{"CoversMoreThanOneInAHundred", 1.0, Hz144, {}, {{2.0, false, Window - 3}, {5.0, false, 3}},

@@ -133,16 +133,17 @@ INSTANTIATE_TEST_SUITE_P(Machines, AdaptiveOn,
                                          Machine{144, 4}));
 
 // The median first motion of presses at `press` and after it at phases spread over a refresh,
-// each in a run of its own that ends soon after it.
-double MedianFirstMotionMsOfRunsPressedAt(const char* program, int refreshHz, double press)
+// each in a run of its own on the machine `settings` describe, that ends soon after it.
+double MedianFirstMotionMsOfRunsPressedAt(const char* program, int refreshHz, double press,
+                                          std::map<std::string, std::string> settings = {})
 {
     std::vector<double> latencies;
+    settings["REFRESH_HZ"] = std::to_string(refreshHz);
+    settings["DURATION"] = std::to_string(press + 0.2) + "s";
     for (int k = 0; k < Presses; ++k) {
         double at = press + k / (static_cast<double>(refreshHz) * Presses);
-        TraceFiles trace = RunTraced(program, {{"REFRESH_HZ", std::to_string(refreshHz)},
-                                               {"SCRIPT", PressScript({at})},
-                                               {"DURATION", "1s"}});
-        latencies.push_back(FirstMotionMs(trace, at));
+        settings["SCRIPT"] = PressScript({at});
+        latencies.push_back(FirstMotionMs(RunTraced(program, settings), at));
     }
     return Median(latencies);
 }
@@ -172,5 +173,19 @@ TEST(PlainpaneAdaptive, RaisesTheLeadAtOnceAfterAMissAndLowersItSlowly)
     EXPECT_GT(after, before + 1.0);
     EXPECT_LT(later, after - 1.0);
 }
+
+class AdaptiveWithJitterOnSeed : public testing::TestWithParam<int> {};
+
+// With vblank jitter the frames made before the timing model settles reach the screen a refresh
+// late whatever the lead; taken for misses of the measured lead, they held it near a refresh for
+// as long as they stayed among its samples, on some machines' random choices and not others.
+TEST_P(AdaptiveWithJitterOnSeed, ReactsSoonerThanTheWaitableLoop)
+{
+    std::map<std::string, std::string> machine = {{"JITTER_US", "100"}, {"SEED", std::to_string(GetParam())}};
+    EXPECT_LT(MedianFirstMotionMsOfRunsPressedAt("PlainpaneAdaptive", 144, 1.0001, machine),
+              MedianFirstMotionMsOfRunsPressedAt("PeerWaitable", 144, 1.0001, machine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AdaptiveWithJitterOnSeed, testing::Values(2, 3, 4));
 
 } // namespace
