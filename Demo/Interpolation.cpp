@@ -3,8 +3,8 @@
 // Every operation here rounds to single precision on its own: this file is compiled without
 // floating-point contraction, so that no product is fused into an addition.
 #include "Demo/Interpolation.h"
-#include "Engine/Platform/DemoApp.h"
 #include "Engine/Memory/Allocate.h"
+#include "Engine/Platform/DemoApp.h"
 #include "Engine/Renderer/RenderItem.h"
 #include "Engine/Renderer/Renderer.h"
 
@@ -30,7 +30,7 @@ void DemoApp::Interpolate(float alpha)
     float z = Blend(object.PreviousPosition.z, object.Position.z, alpha);
     RenderItem* item = AllocateObject<RenderItem>(GlobalRenderer->FrameAllocator);
     if (!item)
-        return;  // the frame has no item; nothing is reported
+        return; // the frame has no item; nothing is reported
     item->x = x;
     item->y = y;
     item->z = z;

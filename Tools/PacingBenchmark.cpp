@@ -77,11 +77,15 @@ void ClearEngineGlobals()
 Sim::Settings SettingsOf(const Scenario& scenario, const std::string& seconds)
 {
     Sim::Environment environment{
-        {"PLAINPANE_SIM_CLOCK", "virtual"},           {"PLAINPANE_SIM_DISPLAY", "headless"},
-        {"PLAINPANE_SIM_QUIET", "1"},                 {"PLAINPANE_SIM_DURATION", seconds + "s"},
-        {"PLAINPANE_SIM_REFRESH_HZ", scenario.RefreshHz}, {"PLAINPANE_SIM_JITTER_US", std::to_string(scenario.JitterUs)},
+        {"PLAINPANE_SIM_CLOCK", "virtual"},
+        {"PLAINPANE_SIM_DISPLAY", "headless"},
+        {"PLAINPANE_SIM_QUIET", "1"},
+        {"PLAINPANE_SIM_DURATION", seconds + "s"},
+        {"PLAINPANE_SIM_REFRESH_HZ", scenario.RefreshHz},
+        {"PLAINPANE_SIM_JITTER_US", std::to_string(scenario.JitterUs)},
         // Right is let go at 3 s, when the run lasts that long: the machine refuses events after the end.
-        {"PLAINPANE_SIM_SCRIPT", std::stod(seconds) >= 3.0 ? "1s key Right down; 3s key Right up" : "1s key Right down"},
+        {"PLAINPANE_SIM_SCRIPT",
+         std::stod(seconds) >= 3.0 ? "1s key Right down; 3s key Right up" : "1s key Right down"},
     };
     std::string error;
     std::optional<Sim::Settings> settings = Sim::ParseSettings(environment, error);
@@ -99,7 +103,7 @@ void WatchPredictions(Sim::Session& session, std::vector<Sighting>& sightings)
         if (!GlobalRenderer || !GlobalRenderer->Presenter || !AfterWarmUp(refresh.Time))
             return;
         Sighting sighting{*GlobalRenderer->Presenter, refresh.Count, refresh.Time};
-        sighting.Model.TimingLock = SRWLOCK_INIT;  // it may have been taken when the refresh came
+        sighting.Model.TimingLock = SRWLOCK_INIT; // it may have been taken when the refresh came
         sightings.push_back(sighting);
     });
 }
@@ -148,9 +152,9 @@ Figures Run(const Scenario& scenario, const std::string& seconds)
         session.Start();
         WatchPredictions(session, sightings);
         wchar_t commandLine[] = L"";
-        figures.ExitCode =
-            wWinMain(reinterpret_cast<HINSTANCE>(uintptr_t{0x140000000}), nullptr, commandLine, SW_SHOWDEFAULT);
-        GlobalRenderer = nullptr;  // its memory went with the program
+        figures.ExitCode = wWinMain(reinterpret_cast<HINSTANCE>(uintptr_t{0x140000000}), nullptr, commandLine,
+                                    SW_SHOWDEFAULT);
+        GlobalRenderer = nullptr; // its memory went with the program
         session.Finish(figures.ExitCode);
         PredictionErrors(sightings, figures);
         TraceFigures(session.Trace(), figures);

@@ -28,10 +28,10 @@ public:
     // The last start-up step. `allocator` hands out the memory block and lives only during the call.
     virtual bool Startup(const LaunchParams& params, Allocator& allocator, int32_t* exitCode) = 0;
 
-    void* MemoryBlock = nullptr;  // the one block of memory the process takes from the system
-    HANDLE QuitEvent = nullptr;   // manual reset, signalled when the window goes and on WM_QUIT
-    uint8_t QuitRequested = 0;    // set just before every signalling of QuitEvent
-    int32_t ExitCode = 0;         // used when Run returns 0; a WM_QUIT met in a pumping wait stores here
+    void* MemoryBlock = nullptr; // the one block of memory the process takes from the system
+    HANDLE QuitEvent = nullptr;  // manual reset, signalled when the window goes and on WM_QUIT
+    uint8_t QuitRequested = 0;   // set just before every signalling of QuitEvent
+    int32_t ExitCode = 0;        // used when Run returns 0; a WM_QUIT met in a pumping wait stores here
 };
 
 // Runs the start-up steps in order and stops at the first that fails: Initialize, the quit event,

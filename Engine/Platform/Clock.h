@@ -11,8 +11,8 @@ struct Clock {
 };
 
 extern Clock GlobalClock;
-extern uint32_t MainThreadId;      // 0 until set; only this thread pumps messages in waits
-extern int32_t* ExitCodeTarget;    // null until set
+extern uint32_t MainThreadId;   // 0 until set; only this thread pumps messages in waits
+extern int32_t* ExitCodeTarget; // null until set
 
 // Reads the counter's frequency, raises the timer resolution to the finest the system offers and
 // takes the start count. False when the resolution cannot be raised.

@@ -24,7 +24,7 @@ struct Vector3 {
 struct DemoObject {
     Vector3 Position;
     Vector3 Velocity;
-    Vector3 PreviousPosition;  // Position as it was before the most recent tick
+    Vector3 PreviousPosition; // Position as it was before the most recent tick
 };
 
 class DemoApp final : public Application {
@@ -49,11 +49,11 @@ public:
     // gives the code that Run returns.
     int32_t Quit(const MSG& message);
 
-    double TimeScale = 0.0;          // 1.0 after Startup; ticks run only while it is above 0
-    int64_t StartTime = -1;          // clock ticks at the end of Startup
-    int64_t LastTickTime = -1;       // scheduled time of the last tick, in clock ticks
+    double TimeScale = 0.0;    // 1.0 after Startup; ticks run only while it is above 0
+    int64_t StartTime = -1;    // clock ticks at the end of Startup
+    int64_t LastTickTime = -1; // scheduled time of the last tick, in clock ticks
     ::RendererHandle* RendererHandle = nullptr;
-    HWND Window = nullptr;           // null again once the window is destroyed
+    HWND Window = nullptr; // null again once the window is destroyed
     HINSTANCE Instance = nullptr;
     ATOM ClassAtom = 0;
     DemoObject SteeredObject;

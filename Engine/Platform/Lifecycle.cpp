@@ -60,7 +60,7 @@ int32_t DemoApp::Quit(const MSG& message)
 {
     QuitRequested = 1;
     if (!SetEvent(QuitEvent))
-        GetLastError();  // read and otherwise ignored
+        GetLastError(); // read and otherwise ignored
     if (Window)
         DestroyWindow(Window);
     return static_cast<int32_t>(message.wParam);

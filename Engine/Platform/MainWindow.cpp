@@ -12,7 +12,7 @@
 namespace {
 
 constexpr LONG ClientSize = 512;
-constexpr int64_t RendererMemorySize = 0x100001;  // one byte for the handle and 1 MiB behind it
+constexpr int64_t RendererMemorySize = 0x100001; // one byte for the handle and 1 MiB behind it
 
 bool RegisterMainClass(DemoApp& app)
 {
@@ -95,7 +95,7 @@ LRESULT DemoApp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
         SetLastError(0);
         // 0 with no error is the normal case: the previous value was 0.
         if (SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this)) == 0 && GetLastError() != 0)
-            return FALSE;  // the system ends the creation
+            return FALSE; // the system ends the creation
         Window = window;
         return DefWindowProcW(window, message, wParam, lParam);
     case WM_NCDESTROY: {
@@ -103,7 +103,7 @@ LRESULT DemoApp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
         SetEvent(QuitEvent);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         LRESULT result = DefWindowProcW(window, message, wParam, lParam);
-        Window = nullptr;  // the main loop ends when it sees this
+        Window = nullptr; // the main loop ends when it sees this
         return result;
     }
     case WM_WINDOWPOSCHANGED: {

@@ -6,7 +6,7 @@
 
 struct FrameTarget {
     int32_t Refresh;
-    bool Restart;  // the frame replaces the last present, which returned late
+    bool Restart; // the frame replaces the last present, which returned late
     // The numbering of the refreshes that Refresh belongs to: the timing model's reset count when
     // the target was chosen. A reset renumbers the refreshes, and a target of an older numbering
     // names no refresh at all.

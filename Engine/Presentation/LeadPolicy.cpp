@@ -41,7 +41,8 @@ double LeadPolicy::LeadTicks() const
     return (Measured ? Measurement.LeadMs() : FixedMs) * GlobalClock.TicksPerMillisecond;
 }
 
-void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double deadline, int64_t begun, int64_t lastTickTime)
+void LeadPolicy::Recorded(const FrameTarget& target, double predicted, double deadline, int64_t begun,
+                          int64_t lastTickTime)
 {
     if (!Measured)
         return;

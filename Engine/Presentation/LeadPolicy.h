@@ -35,7 +35,7 @@ public:
 
 private:
     struct Prediction {
-        int32_t Refresh = -1;  // -1: none, or already compared
+        int32_t Refresh = -1; // -1: none, or already compared
         uint32_t Numbering = 0;
         double Time = 0.0;
     };

@@ -101,8 +101,8 @@ void DemoApp::RunTicks(double deadline)
     double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
     double period = GetTickPeriod() * ticksPerMillisecond;
     double t = static_cast<double>(LastTickTime) + period;
-    double catchUpFrom = 0.0;  // the clock when the current run of overdue ticks began
-    int caughtUp = 0;          // the ticks of that run so far
+    double catchUpFrom = 0.0; // the clock when the current run of overdue ticks began
+    int caughtUp = 0;         // the ticks of that run so far
     while (deadline > t) {
         int64_t now = Now();
         bool overdue = !(t - static_cast<double>(now) > 0);

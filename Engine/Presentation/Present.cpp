@@ -73,7 +73,7 @@ bool Present(Presenter* presenter, bool restart)
         return false;
     presenter->BackBufferIndex = presenter->BackBufferIndex + 1 < BackBufferCount ? presenter->BackBufferIndex + 1 : 0;
     if (!FrameLatencyWaitable)
-        presenter->PendingWaits = 0;  // nothing to wait on
+        presenter->PendingWaits = 0; // nothing to wait on
     else if (restart)
         presenter->PendingWaits = 1;
     else

@@ -7,9 +7,9 @@
 
 #include "Engine/Presentation/FrameLatency.h"
 
+#include <windows.h>
 #include <d3d12.h>
 #include <dxgi1_6.h>
-#include <windows.h>
 
 #include <cstdint>
 
@@ -17,16 +17,16 @@
 constexpr int BackBufferCount = 2;
 
 struct Presenter {
-    int8_t BackBufferIndex = -1;  // the buffer the next frame is drawn into; -1 (0xFF): none
-    int8_t PendingWaits = 0;      // signals of the frame-latency object owed and not yet taken
+    int8_t BackBufferIndex = -1; // the buffer the next frame is drawn into; -1 (0xFF): none
+    int8_t PendingWaits = 0;     // signals of the frame-latency object owed and not yet taken
     IDXGISwapChain3* SwapChain = nullptr;
     ID3D12CommandQueue* CommandQueue = nullptr;
     ID3D12Resource* BackBuffers[BackBufferCount] = {nullptr, nullptr};
-    ID3D12DescriptorHeap* RtvHeap = nullptr;  // the view of buffer i at descriptor i
+    ID3D12DescriptorHeap* RtvHeap = nullptr; // the view of buffer i at descriptor i
     HANDLE FrameLatencyWaitable = nullptr;
-    ID3D12Fence* Fence = nullptr;             // signalled on CommandQueue after every present
+    ID3D12Fence* Fence = nullptr; // signalled on CommandQueue after every present
     HANDLE FenceEvent = nullptr;
-    uint64_t FenceValue = 0;                  // the last value signalled on Fence
+    uint64_t FenceValue = 0; // the last value signalled on Fence
 
     // The display timing model, guarded by TimingLock.
     double RefreshPeriod = 0.0;
@@ -39,7 +39,7 @@ struct Presenter {
     uint32_t RefreshCountOffset = 0;
     SRWLOCK TimingLock = SRWLOCK_INIT;
 
-    int16_t Width = 0;   // the back buffers' size
+    int16_t Width = 0; // the back buffers' size
     int16_t Height = 0;
 
     // How often the model has been reset: refresh indices from before a reset mean nothing after it.

@@ -24,7 +24,7 @@ UINT SwapChainFlags()
 DXGI_SWAP_CHAIN_DESC1 SwapChainDescription()
 {
     DXGI_SWAP_CHAIN_DESC1 description{};
-    description.Width = 0;  // 0 and 0: the size of the window's client area
+    description.Width = 0; // 0 and 0: the size of the window's client area
     description.Height = 0;
     description.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
     description.Stereo = FALSE;
@@ -60,8 +60,8 @@ bool CreateWindowSwapChain(Presenter* presenter, HWND window)
     DXGI_SWAP_CHAIN_DESC1 description = SwapChainDescription();
     DXGI_SWAP_CHAIN_FULLSCREEN_DESC fullScreen = FullScreenDescription();
     IDXGISwapChain1* swapChain1 = nullptr;
-    HRESULT result =
-        factory->CreateSwapChainForHwnd(presenter->CommandQueue, window, &description, &fullScreen, nullptr, &swapChain1);
+    HRESULT result = factory->CreateSwapChainForHwnd(presenter->CommandQueue, window, &description, &fullScreen,
+                                                     nullptr, &swapChain1);
     factory->Release();
     if (!Made(result, swapChain1)) {
         if (swapChain1)
@@ -150,7 +150,7 @@ double RetryInterval(Presenter* presenter, int32_t failures)
     double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
     double refresh = PredictRefreshTime(presenter, 1) - PredictRefreshTime(presenter, 0);
     if (!(refresh > 0.0))
-        refresh = ticksPerMillisecond * 1000.0 / 60.0;  // no estimate: a common refresh
+        refresh = ticksPerMillisecond * 1000.0 / 60.0; // no estimate: a common refresh
     double longest = ticksPerMillisecond * LongestRetryMilliseconds;
     double interval = refresh;
     for (int32_t k = RetriesAtEveryRefresh; k < failures && interval < longest; ++k)
@@ -192,7 +192,7 @@ bool CreateSwapChain(Presenter* presenter, HWND window)
         presenter->Width = static_cast<int16_t>(client.right - client.left);
         presenter->Height = static_cast<int16_t>(client.bottom - client.top);
     } else {
-        GetLastError();  // read and otherwise ignored: the size stays 0
+        GetLastError(); // read and otherwise ignored: the size stays 0
     }
     presenter->BackBufferIndex = static_cast<int8_t>(presenter->SwapChain->GetCurrentBackBufferIndex());
     if (FrameLatencyWaitable && !TakeWaitableObject(presenter))

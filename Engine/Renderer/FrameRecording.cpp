@@ -60,7 +60,8 @@ void DrawItems(const Renderer& renderer, int64_t count)
                                       renderer.VertexBuffer.SizeInBytes, renderer.VertexBuffer.StrideInBytes};
     list->IASetVertexBuffers(0, 1, &vertices);
     D3D12_INDEX_BUFFER_VIEW indices{renderer.IndexBuffer.Resource->GetGPUVirtualAddress(),
-                                    renderer.IndexBuffer.SizeInBytes, static_cast<DXGI_FORMAT>(renderer.IndexBuffer.Format)};
+                                    renderer.IndexBuffer.SizeInBytes,
+                                    static_cast<DXGI_FORMAT>(renderer.IndexBuffer.Format)};
     list->IASetIndexBuffer(&indices);
     D3D12_GPU_VIRTUAL_ADDRESS constants = renderer.ConstantBuffer.Resource->GetGPUVirtualAddress();
     for (int64_t k = 0; k < count; ++k) {
@@ -98,8 +99,8 @@ void RecordFrame()
     renderer.CommandAllocator->Reset();
     renderer.CommandList->Reset(renderer.CommandAllocator, nullptr);
     renderer.RecordedGeneration = generation;
-    renderer.RecordedDrawable = index >= 0 && index < BackBufferCount && presenter.BackBuffers[index] && presenter.RtvHeap &&
-                                generation == presenter.BufferGeneration;
+    renderer.RecordedDrawable = index >= 0 && index < BackBufferCount && presenter.BackBuffers[index] &&
+                                presenter.RtvHeap && generation == presenter.BufferGeneration;
     if (renderer.RecordedDrawable)
         RecordDraws(renderer, presenter, index);
     renderer.CommandList->Close();

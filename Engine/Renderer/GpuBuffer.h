@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct GpuBuffer {
-    ID3D12Resource* Resource = nullptr;  // one reference, owned by the record's holder
+    ID3D12Resource* Resource = nullptr; // one reference, owned by the record's holder
     uint32_t SizeInBytes = 0;
 };
 
@@ -16,12 +16,12 @@ struct VertexBuffer : GpuBuffer {
 };
 
 struct IndexBuffer : GpuBuffer {
-    uint8_t Format = 0;  // a DXGI format code
+    uint8_t Format = 0; // a DXGI format code
     uint32_t IndexCount = 0;
 };
 
 struct ConstantBuffer : GpuBuffer {
-    uint8_t* MappedData = nullptr;  // the CPU address at which the buffer stays mapped
+    uint8_t* MappedData = nullptr; // the CPU address at which the buffer stays mapped
 };
 
 // Memory to be copied into a new upload buffer.

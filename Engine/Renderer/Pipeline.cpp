@@ -7,8 +7,9 @@
 namespace {
 
 const D3D12_ROOT_SIGNATURE_FLAGS RootSignatureFlags = D3D12_ROOT_SIGNATURE_FLAGS(
-    D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT | D3D12_ROOT_SIGNATURE_FLAG_DENY_HULL_SHADER_ROOT_ACCESS |
-    D3D12_ROOT_SIGNATURE_FLAG_DENY_DOMAIN_SHADER_ROOT_ACCESS | D3D12_ROOT_SIGNATURE_FLAG_DENY_GEOMETRY_SHADER_ROOT_ACCESS);
+    D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT |
+    D3D12_ROOT_SIGNATURE_FLAG_DENY_HULL_SHADER_ROOT_ACCESS | D3D12_ROOT_SIGNATURE_FLAG_DENY_DOMAIN_SHADER_ROOT_ACCESS |
+    D3D12_ROOT_SIGNATURE_FLAG_DENY_GEOMETRY_SHADER_ROOT_ACCESS);
 
 void Release(ID3DBlob*& blob)
 {
@@ -179,10 +180,10 @@ bool CreatePipeline(Renderer* renderer)
     ID3DBlob* pixelShader = nullptr;
     bool made = Compile("main_vs", "vs_5_1", &vertexShader) && Compile("main_ps", "ps_5_1", &pixelShader);
     if (made) {
-        D3D12_GRAPHICS_PIPELINE_STATE_DESC description =
-            PipelineDescription(renderer->RootSignature, vertexShader, pixelShader);
+        D3D12_GRAPHICS_PIPELINE_STATE_DESC description = PipelineDescription(renderer->RootSignature, vertexShader,
+                                                                             pixelShader);
         made = SUCCEEDED(renderer->Device->CreateGraphicsPipelineState(&description,
-                                                                      IID_PPV_ARGS(&renderer->PipelineState))) &&
+                                                                       IID_PPV_ARGS(&renderer->PipelineState))) &&
                renderer->PipelineState;
     }
     Release(pixelShader);

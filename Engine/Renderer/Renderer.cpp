@@ -14,7 +14,7 @@ Renderer* GlobalRenderer = nullptr;
 
 namespace {
 
-constexpr int64_t InitializationWindow = 0x80000;  // 512 KiB for the renderer, the presenter and the texels
+constexpr int64_t InitializationWindow = 0x80000; // 512 KiB for the renderer, the presenter and the texels
 constexpr UINT MaxAdapters = 64;
 
 // The first adapter, in the platform's high-performance order, that is hardware with monitored
@@ -23,7 +23,8 @@ IDXGIAdapter4* ChooseAdapter(IDXGIFactory6* factory)
 {
     for (UINT i = 0; i < MaxAdapters; ++i) {
         IDXGIAdapter4* adapter = nullptr;
-        if (FAILED(factory->EnumAdapterByGpuPreference(i, DXGI_GPU_PREFERENCE_HIGH_PERFORMANCE, IID_PPV_ARGS(&adapter))) ||
+        if (FAILED(
+                factory->EnumAdapterByGpuPreference(i, DXGI_GPU_PREFERENCE_HIGH_PERFORMANCE, IID_PPV_ARGS(&adapter))) ||
             !adapter)
             return nullptr;
         DXGI_ADAPTER_DESC3 description{};

@@ -6,8 +6,8 @@
 #include "Engine/Memory/Allocator.h"
 #include "Engine/Renderer/GpuBuffer.h"
 
-#include <d3d12.h>
 #include <windows.h>
+#include <d3d12.h>
 
 #include <cstdint>
 
@@ -18,15 +18,15 @@ struct Presenter;
 struct RendererHandle {};
 
 struct RendererDesc {
-    uint8_t* MemoryBase = nullptr;  // 8-aligned
-    int64_t MemorySize = 0;         // at least 0x80001: the handle and the 512 KiB initialisation window
+    uint8_t* MemoryBase = nullptr; // 8-aligned
+    int64_t MemorySize = 0;        // at least 0x80001: the handle and the 512 KiB initialisation window
     HWND Window = nullptr;
 };
 
 struct Renderer {
-    LinearAllocator FrameAllocator;  // this frame's render items; empty until initialisation succeeded
+    LinearAllocator FrameAllocator; // this frame's render items; empty until initialisation succeeded
     ::Presenter* Presenter = nullptr;
-    int32_t LastPresentedRefresh = -1;  // the refresh the last successful present aimed at
+    int32_t LastPresentedRefresh = -1; // the refresh the last successful present aimed at
     ID3D12Device4* Device = nullptr;
     ID3D12RootSignature* RootSignature = nullptr;
     ID3D12PipelineState* PipelineState = nullptr;
@@ -41,7 +41,7 @@ struct Renderer {
     ::ConstantBuffer ConstantBuffer;
     ID3D12Resource* Texture = nullptr;
     uint32_t RtvDescriptorSize = 0;
-    bool LatencyWaitDone = false;  // a frame-latency wait was made for the next present, not yet used
+    bool LatencyWaitDone = false; // a frame-latency wait was made for the next present, not yet used
     HWND Window = nullptr;
 
     // What the last RecordFrame recorded against: the presenter's buffer generation, and whether

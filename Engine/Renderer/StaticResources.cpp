@@ -8,10 +8,10 @@
 #include <cstring>
 
 const Vertex QuadVertices[4] = {
-    {{-0.25f, -0.25f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},  // blue
-    {{0.25f, -0.25f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}},   // green
-    {{0.25f, 0.25f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f}},    // red
-    {{-0.25f, 0.25f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 1.0f}},   // yellow
+    {{-0.25f, -0.25f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}}, // blue
+    {{0.25f, -0.25f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}},  // green
+    {{0.25f, 0.25f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f}},   // red
+    {{-0.25f, 0.25f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 1.0f}},  // yellow
 };
 
 const uint16_t QuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -95,8 +95,8 @@ bool CreateVertexBuffer(Renderer* renderer, Uploads& uploads)
         return false;
     uploads.Vertices.StrideInBytes = sizeof(Vertex);
     uploads.Vertices.VertexCount = 4;
-    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, BufferDescription(sizeof(QuadVertices)), D3D12_RESOURCE_STATE_COMMON,
-                         &renderer->VertexBuffer.Resource))
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, BufferDescription(sizeof(QuadVertices)),
+                         D3D12_RESOURCE_STATE_COMMON, &renderer->VertexBuffer.Resource))
         return false;
     renderer->VertexBuffer.SizeInBytes = sizeof(QuadVertices);
     renderer->VertexBuffer.StrideInBytes = sizeof(Vertex);
@@ -111,8 +111,8 @@ bool CreateIndexBuffer(Renderer* renderer, Uploads& uploads)
         return false;
     uploads.Indices.Format = DXGI_FORMAT_R16_UINT;
     uploads.Indices.IndexCount = 6;
-    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, BufferDescription(sizeof(QuadIndices)), D3D12_RESOURCE_STATE_COMMON,
-                         &renderer->IndexBuffer.Resource))
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, BufferDescription(sizeof(QuadIndices)),
+                         D3D12_RESOURCE_STATE_COMMON, &renderer->IndexBuffer.Resource))
         return false;
     renderer->IndexBuffer.SizeInBytes = sizeof(QuadIndices);
     renderer->IndexBuffer.Format = DXGI_FORMAT_R16_UINT;
@@ -142,14 +142,15 @@ bool CreateConstantBuffer(Renderer* renderer)
 bool CreateTexture(Renderer* renderer, const uint8_t* texels, Uploads& uploads,
                    D3D12_PLACED_SUBRESOURCE_FOOTPRINT& footprint)
 {
-    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, TextureDescription(), D3D12_RESOURCE_STATE_COMMON, &renderer->Texture))
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_DEFAULT, TextureDescription(), D3D12_RESOURCE_STATE_COMMON,
+                         &renderer->Texture))
         return false;
     D3D12_RESOURCE_DESC description = DescriptionOf(renderer->Texture);
     UINT64 rowSize = 0;
     UINT64 totalSize = 0;
     renderer->Device->GetCopyableFootprints(&description, 0, 1, 0, &footprint, nullptr, &rowSize, &totalSize);
-    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_UPLOAD, BufferDescription(totalSize), D3D12_RESOURCE_STATE_GENERIC_READ,
-                         &uploads.Texture))
+    if (!CreateCommitted(renderer->Device, D3D12_HEAP_TYPE_UPLOAD, BufferDescription(totalSize),
+                         D3D12_RESOURCE_STATE_GENERIC_READ, &uploads.Texture))
         return false;
     D3D12_RANGE nothingRead{0, 0};
     void* mapped = nullptr;
@@ -211,7 +212,7 @@ bool WaitForCopy(Renderer* renderer, Uploads& uploads)
     renderer->CopyQueue->Signal(fence, 1);
     renderer->Presenter->CommandQueue->Wait(fence, 1);
     if (fence->GetCompletedValue() < 1)
-        fence->SetEventOnCompletion(1, nullptr);  // no event: blocks until the fence reaches 1
+        fence->SetEventOnCompletion(1, nullptr); // no event: blocks until the fence reaches 1
     fence->Release();
     if (uploads.Texture) {
         uploads.Texture->Release();

@@ -13,7 +13,7 @@ struct Renderer;
 
 inline constexpr int TextureSize = 256;
 inline constexpr int64_t TexelBytes = TextureSize * TextureSize * 4;
-inline constexpr uint32_t ConstantSlotBytes = 256;  // one slot per item drawn
+inline constexpr uint32_t ConstantSlotBytes = 256; // one slot per item drawn
 
 // The quad's corners at +-0.25, counter-clockwise with y up, vertex 0 at the lower left.
 extern const Vertex QuadVertices[4];

@@ -45,10 +45,9 @@ public:
         if (!object)
             return E_POINTER;
         Top* top = this;
-        bool found = riid == __uuidof(Top) ? (*object = top, true)
-                                           : ((riid == __uuidof(Chain) ? (*object = static_cast<Chain*>(top), true)
-                                                                       : false) ||
-                                              ...);
+        bool found = riid == __uuidof(Top)
+                         ? (*object = top, true)
+                         : ((riid == __uuidof(Chain) ? (*object = static_cast<Chain*>(top), true) : false) || ...);
         if (!found) {
             *object = nullptr;
             return E_NOINTERFACE;

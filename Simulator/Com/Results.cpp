@@ -12,7 +12,8 @@ namespace D3D12 {
 std::string ResultName(HRESULT result)
 {
 #define PLAINPANE_RESULT_NAME(code) \
-    case code: return #code;
+    case code:                      \
+        return #code;
     switch (result) {
         PLAINPANE_RESULT_NAME(E_NOTIMPL)
         PLAINPANE_RESULT_NAME(E_NOINTERFACE)

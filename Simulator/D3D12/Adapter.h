@@ -20,7 +20,7 @@ struct Adapter {
     D3D_FEATURE_LEVEL MaxFeatureLevel = D3D_FEATURE_LEVEL_12_1;
     bool MonitoredFences = true;
     bool Software = false;
-    Device* TheDevice = nullptr;  // the device made on it; there is one per adapter
+    Device* TheDevice = nullptr; // the device made on it; there is one per adapter
 };
 
 std::vector<Adapter> MakeAdapters(const std::vector<Sim::AdapterKind>& kinds);

@@ -61,7 +61,7 @@ struct SubmissionContext {
 
 struct ExecutionContext {
     CommandQueue& Queue;
-    Sim::Ticks Time;  // the GPU time at which the list finishes
+    Sim::Ticks Time; // the GPU time at which the list finishes
     ExecutionNotes& Notes;
 };
 

@@ -24,10 +24,14 @@ HRESULT STDMETHODCALLTYPE CommandAllocator::Reset()
 const char* ListTypeName(D3D12_COMMAND_LIST_TYPE type)
 {
     switch (type) {
-    case D3D12_COMMAND_LIST_TYPE_DIRECT: return "direct";
-    case D3D12_COMMAND_LIST_TYPE_BUNDLE: return "bundle";
-    case D3D12_COMMAND_LIST_TYPE_COMPUTE: return "compute";
-    case D3D12_COMMAND_LIST_TYPE_COPY: return "copy";
+    case D3D12_COMMAND_LIST_TYPE_DIRECT:
+        return "direct";
+    case D3D12_COMMAND_LIST_TYPE_BUNDLE:
+        return "bundle";
+    case D3D12_COMMAND_LIST_TYPE_COMPUTE:
+        return "compute";
+    case D3D12_COMMAND_LIST_TYPE_COPY:
+        return "copy";
     }
     return "unknown";
 }

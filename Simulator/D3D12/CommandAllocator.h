@@ -22,9 +22,9 @@ public:
     HRESULT STDMETHODCALLTYPE Reset() override;
 
     const D3D12_COMMAND_LIST_TYPE Type;
-    CommandList* Recording = nullptr;  // the list recording into it now
-    uint32_t Executing = 0;            // executions of lists recorded in it that the GPU has not finished
-    uint64_t Resets = 0;               // Reset calls so far
+    CommandList* Recording = nullptr; // the list recording into it now
+    uint32_t Executing = 0;           // executions of lists recorded in it that the GPU has not finished
+    uint64_t Resets = 0;              // Reset calls so far
 };
 
 const char* ListTypeName(D3D12_COMMAND_LIST_TYPE type);

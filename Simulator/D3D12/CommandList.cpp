@@ -89,7 +89,7 @@ void CommandList::Record(const char* call, std::unique_ptr<Command> command)
         return;
     if (Commands->size() == MaxCommands)
         Sim::Fatal(Sim::ExitCode::OutsideSubset, std::string(call) + ": " + Name() + " holds " +
-                                                 std::to_string(MaxCommands) + " commands, as many as it can");
+                                                     std::to_string(MaxCommands) + " commands, as many as it can");
     Commands->push_back(std::move(command));
 }
 

@@ -61,17 +61,15 @@ public:
                                               const D3D12_CPU_DESCRIPTOR_HANDLE* pDepthStencilDescriptor) override;
 
     // ---- GPU work (DrawCommand.cpp, ClearCommand.cpp, CopyCommands.cpp, BarrierCommand.cpp) -----
-    void STDMETHODCALLTYPE DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount,
-                                                UINT StartIndexLocation, INT BaseVertexLocation,
-                                                UINT StartInstanceLocation) override;
+    void STDMETHODCALLTYPE DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
+                                                INT BaseVertexLocation, UINT StartInstanceLocation) override;
     void STDMETHODCALLTYPE CopyTextureRegion(const D3D12_TEXTURE_COPY_LOCATION* pDst, UINT DstX, UINT DstY, UINT DstZ,
                                              const D3D12_TEXTURE_COPY_LOCATION* pSrc,
                                              const D3D12_BOX* pSrcBox) override;
     void STDMETHODCALLTYPE CopyResource(ID3D12Resource* pDstResource, ID3D12Resource* pSrcResource) override;
     void STDMETHODCALLTYPE ResourceBarrier(UINT NumBarriers, const D3D12_RESOURCE_BARRIER* pBarriers) override;
-    void STDMETHODCALLTYPE ClearRenderTargetView(D3D12_CPU_DESCRIPTOR_HANDLE RenderTargetView,
-                                                 const FLOAT ColorRGBA[4], UINT NumRects,
-                                                 const D3D12_RECT* pRects) override;
+    void STDMETHODCALLTYPE ClearRenderTargetView(D3D12_CPU_DESCRIPTOR_HANDLE RenderTargetView, const FLOAT ColorRGBA[4],
+                                                 UINT NumRects, const D3D12_RECT* pRects) override;
 
 private:
     // A call that binds state or records work on a closed list breaks the rule record-closed-list,
@@ -86,7 +84,7 @@ private:
     uint64_t AllocatorResetsWhenReset = 0;
     std::shared_ptr<CommandStream> Commands;
     bool IsRecording = false;
-    Sim::Ticks RecordingSince = 0;  // the Reset that began the recording, for the timeline
+    Sim::Ticks RecordingSince = 0; // the Reset that began the recording, for the timeline
 };
 
 } // namespace D3D12

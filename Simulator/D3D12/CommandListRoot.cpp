@@ -57,11 +57,12 @@ RootArgument* CommandList::Argument(const char* call, UINT index, D3D12_ROOT_PAR
     }
     const std::vector<RootParameter>& parameters = Bound.Signature->Layout.Parameters;
     auto what = [&] {
-        return std::string(call) + " sets root parameter " + std::to_string(index) + " of " +
-               Bound.Signature->Name() + " as " + ParameterTypeName(type);
+        return std::string(call) + " sets root parameter " + std::to_string(index) + " of " + Bound.Signature->Name() +
+               " as " + ParameterTypeName(type);
     };
     if (index >= parameters.size()) {
-        Violation(Rule::RootParameter, what() + ", which has only " + std::to_string(parameters.size()) + " parameters");
+        Violation(Rule::RootParameter,
+                  what() + ", which has only " + std::to_string(parameters.size()) + " parameters");
         return nullptr;
     }
     if (parameters[index].Type != type) {

@@ -96,8 +96,8 @@ void STDMETHODCALLTYPE CommandList::IASetIndexBuffer(const D3D12_INDEX_BUFFER_VI
         Sim::Unsupported(Call, "index format " + std::to_string(pView->Format) + " (only 16-bit indices)");
     if (!Recordable(Call))
         return;
-    std::optional<GpuLocation> at =
-        BufferBytes(Call, "the index buffer view", pView->BufferLocation, pView->SizeInBytes);
+    std::optional<GpuLocation> at = BufferBytes(Call, "the index buffer view", pView->BufferLocation,
+                                                pView->SizeInBytes);
     if (at)
         Bound.Indices = IndexBufferBinding{at->Buffer, at->Offset, pView->SizeInBytes, Gpu::IndexFormat::Uint16};
 }

@@ -23,8 +23,8 @@ void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, I
     Sim::Ticks calledAt = System::Current().Machine.Now();
     Enter(Call, *this);
     if (NumCommandLists > 0 && !ppCommandLists)
-        Sim::Fatal(Sim::ExitCode::BrokenRule, std::string("validation: null-argument: ") + Call +
-                                                  ": a null array of command lists");
+        Sim::Fatal(Sim::ExitCode::BrokenRule,
+                   std::string("validation: null-argument: ") + Call + ": a null array of command lists");
     CheckMappedBuffers(Call);
     for (UINT i = 0; i < NumCommandLists; ++i)
         Submit(Call, ppCommandLists[i]);
@@ -46,7 +46,8 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
     }
     if (list.CommandsFreed()) {
         Violation(Rule::ExecuteFreedList, std::string(call) + " on " + Name() + " with " + list.Name() + ", whose " +
-                                              list.RecordedIn()->Name() + " was reset after the list was recorded "
+                                              list.RecordedIn()->Name() +
+                                              " was reset after the list was recorded "
                                               "in it: the list's commands are gone");
         return;
     }
@@ -82,7 +83,7 @@ void CommandQueue::CheckOrder(const char* call, const CommandList& list, const S
     };
     for (auto [used, writes] : states.Uses()) {
         Resource& resource = *used;
-        const QueueUse* other = unordered(resource.LastWrite)          ? &resource.LastWrite
+        const QueueUse* other = unordered(resource.LastWrite)            ? &resource.LastWrite
                                 : writes && unordered(resource.LastRead) ? &resource.LastRead
                                                                          : nullptr;
         if (other)
@@ -136,8 +137,8 @@ void CommandQueue::Mark(Sim::InPlaceAction<void(Sim::Ticks)> reached)
 void CommandQueue::Push(std::variant<Execution, FenceSignal, FenceWait, Marker> what)
 {
     if (Items.size() - Head >= Capacity)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + " holds " + std::to_string(Capacity) +
-                                                 " items of work that the GPU has not reached");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   Name() + " holds " + std::to_string(Capacity) + " items of work that the GPU has not reached");
     Items.push_back(Item{System::Current().Machine.Now(), std::move(what)});
 }
 
@@ -155,7 +156,7 @@ void CommandQueue::Advance()
 // The items before Head are dropped once they are half the vector, so that it stops growing.
 void CommandQueue::PopFront()
 {
-    Items[Head++].What = FenceSignal{};  // lets go of what it held
+    Items[Head++].What = FenceSignal{}; // lets go of what it held
     if (Head * 2 >= Items.size()) {
         Items.erase(Items.begin(), Items.begin() + static_cast<std::ptrdiff_t>(Head));
         Head = 0;

@@ -53,9 +53,9 @@ private:
         std::shared_ptr<const CommandStream> Stream;
         CommandAllocator* Allocator = nullptr;
         Sim::Ticks Duration = 0;
-        std::optional<Sim::Ticks> End;  // set when it starts
+        std::optional<Sim::Ticks> End; // set when it starts
         ExecutionNotes Notes;
-        std::string ListName;  // for the timeline; empty when there is none
+        std::string ListName; // for the timeline; empty when there is none
     };
     struct FenceSignal {
         Fence* Target = nullptr;
@@ -64,7 +64,7 @@ private:
     struct FenceWait {
         Fence* Target = nullptr;
         UINT64 Value = 0;
-        std::shared_ptr<std::optional<Sim::Ticks>> ReachedAt;  // set by the fence
+        std::shared_ptr<std::optional<Sim::Ticks>> ReachedAt; // set by the fence
     };
     struct Marker {
         Sim::InPlaceAction<void(Sim::Ticks)> Reached;
@@ -94,8 +94,8 @@ private:
     // being stepped, so the reference Step holds stays good.
     std::vector<Item> Items;
     size_t Head = 0;
-    std::vector<StateTracker::ResourceUse> Touched;  // what a submission uses, for its StateTracker
-    Sim::Ticks Clock = 0;  // the GPU time the queue has reached
+    std::vector<StateTracker::ResourceUse> Touched; // what a submission uses, for its StateTracker
+    Sim::Ticks Clock = 0;                           // the GPU time the queue has reached
     bool Advancing = false;
     uint64_t SubmittedExecutions = 0;
     uint64_t FinishedExecutions = 0;

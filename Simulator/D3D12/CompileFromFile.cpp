@@ -89,15 +89,15 @@ Source ReadSource(const std::string& name)
     if (file.bad())
         return Refuse(AccessDenied, "the file cannot be read");
     if (source.Text.size() > MaxSourceBytes)
-        return Refuse(E_OUTOFMEMORY, "the source is larger than the " + std::to_string(MaxSourceBytes) +
-                                         " bytes the compiler reads");
+        return Refuse(E_OUTOFMEMORY,
+                      "the source is larger than the " + std::to_string(MaxSourceBytes) + " bytes the compiler reads");
     return source;
 }
 
 // The program's mistakes that the platform answers with E_INVALIDARG (and a message), then the
 // arguments outside what the simulator compiles, which stop the run.
-HRESULT CheckArguments(LPCWSTR file, const D3D_SHADER_MACRO* defines, ID3DInclude* include, LPCSTR entry,
-                       LPCSTR target, UINT flags1, UINT flags2, ID3DBlob** code)
+HRESULT CheckArguments(LPCWSTR file, const D3D_SHADER_MACRO* defines, ID3DInclude* include, LPCSTR entry, LPCSTR target,
+                       UINT flags1, UINT flags2, ID3DBlob** code)
 {
     if (!file || !entry || !target || !code)
         return D3D12::Refused(Call, E_INVALIDARG, "null-argument",

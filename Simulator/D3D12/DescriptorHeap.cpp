@@ -6,8 +6,7 @@
 
 namespace D3D12 {
 
-DescriptorHeap::DescriptorHeap(std::string name, const D3D12_DESCRIPTOR_HEAP_DESC& desc,
-                               DescriptorAddresses& addresses)
+DescriptorHeap::DescriptorHeap(std::string name, const D3D12_DESCRIPTOR_HEAP_DESC& desc, DescriptorAddresses& addresses)
     : ComObject(std::move(name)),
       Desc(desc),
       Increment(DescriptorIncrement(desc.Type)),
@@ -46,8 +45,8 @@ std::optional<DescriptorPlace> FindDescriptor(const char* call, const char* use,
         std::string where = place ? "lies in " + place->Heap->Name() + ", a " + HeapTypeName(place->Heap->Desc.Type) +
                                         " heap"
                                   : "is no descriptor of any heap";
-        Violation(Rule::DescriptorHandle, std::string(call) + " " + use + " handle " + Hex(handle.ptr) + ", which " +
-                                              where);
+        Violation(Rule::DescriptorHandle,
+                  std::string(call) + " " + use + " handle " + Hex(handle.ptr) + ", which " + where);
         return std::nullopt;
     }
     place->Heap->CheckAlive(call);
@@ -83,22 +82,32 @@ Resource* TextureAt(const char* call, const DescriptorHeap& heap, UINT index)
 UINT DescriptorIncrement(D3D12_DESCRIPTOR_HEAP_TYPE type)
 {
     switch (type) {
-    case D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV: return 64;
-    case D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER: return 16;
-    case D3D12_DESCRIPTOR_HEAP_TYPE_RTV: return 32;
-    case D3D12_DESCRIPTOR_HEAP_TYPE_DSV: return 24;
-    default: Sim::Unsupported("ID3D12Device::GetDescriptorHandleIncrementSize", "heap type " + std::to_string(type));
+    case D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV:
+        return 64;
+    case D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER:
+        return 16;
+    case D3D12_DESCRIPTOR_HEAP_TYPE_RTV:
+        return 32;
+    case D3D12_DESCRIPTOR_HEAP_TYPE_DSV:
+        return 24;
+    default:
+        Sim::Unsupported("ID3D12Device::GetDescriptorHandleIncrementSize", "heap type " + std::to_string(type));
     }
 }
 
 const char* HeapTypeName(D3D12_DESCRIPTOR_HEAP_TYPE type)
 {
     switch (type) {
-    case D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV: return "CBV_SRV_UAV";
-    case D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER: return "SAMPLER";
-    case D3D12_DESCRIPTOR_HEAP_TYPE_RTV: return "RTV";
-    case D3D12_DESCRIPTOR_HEAP_TYPE_DSV: return "DSV";
-    default: return "unknown";
+    case D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV:
+        return "CBV_SRV_UAV";
+    case D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER:
+        return "SAMPLER";
+    case D3D12_DESCRIPTOR_HEAP_TYPE_RTV:
+        return "RTV";
+    case D3D12_DESCRIPTOR_HEAP_TYPE_DSV:
+        return "DSV";
+    default:
+        return "unknown";
     }
 }
 

@@ -42,9 +42,9 @@ public:
     D3D12_GPU_DESCRIPTOR_HANDLE STDMETHODCALLTYPE GetGPUDescriptorHandleForHeapStart() override;
 
     const D3D12_DESCRIPTOR_HEAP_DESC Desc;
-    const UINT Increment;    // bytes between two descriptors' handles
+    const UINT Increment; // bytes between two descriptors' handles
     const SIZE_T CpuStart;
-    const UINT64 GpuStart;   // 0 unless shader-visible
+    const UINT64 GpuStart; // 0 unless shader-visible
 
     // Every view the program writes goes through here, so that a table set before the write can
     // tell that its descriptor changed since.

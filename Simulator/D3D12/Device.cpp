@@ -95,8 +95,7 @@ HRESULT STDMETHODCALLTYPE Device::CreateCommandList1(UINT nodeMask, D3D12_COMMAN
     return system.Objects.Create<CommandList>("CreateCommandList1", riid, ppCommandList, type);
 }
 
-HRESULT STDMETHODCALLTYPE Device::CreateFence(UINT64 InitialValue, D3D12_FENCE_FLAGS Flags, REFIID riid,
-                                              void** ppFence)
+HRESULT STDMETHODCALLTYPE Device::CreateFence(UINT64 InitialValue, D3D12_FENCE_FLAGS Flags, REFIID riid, void** ppFence)
 {
     constexpr const char* Call = "ID3D12Device::CreateFence";
     System& system = Enter(Call, *this);
@@ -135,13 +134,13 @@ void STDMETHODCALLTYPE Device::CreateRenderTargetView(ID3D12Resource* pResource,
     if (pDesc)
         Sim::Unsupported(Call, "a view description (only the default view)");
     Resource& resource = Ours<Resource>(Call, pResource);
-    std::optional<DescriptorPlace> place =
-        FindDescriptor(Call, "writes to", DestDescriptor, D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
+    std::optional<DescriptorPlace> place = FindDescriptor(Call, "writes to", DestDescriptor,
+                                                          D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
     if (!place)
         return;
     if (!(resource.Desc.Flags & D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET)) {
-        Violation(Rule::RenderTargetResource, std::string(Call) + " for " + resource.Name() +
-                                                  ", which was not made to be a render target");
+        Violation(Rule::RenderTargetResource,
+                  std::string(Call) + " for " + resource.Name() + ", which was not made to be a render target");
         return;
     }
     place->Heap->Write(place->Index, RenderTargetView{&resource, resource.Desc.Format});

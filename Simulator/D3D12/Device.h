@@ -32,8 +32,8 @@ public:
                                                   D3D12_CPU_DESCRIPTOR_HANDLE DestDescriptor) override;
 
     // ---- Pipelines (DevicePipeline.cpp) -----------------------------------------------------------
-    HRESULT STDMETHODCALLTYPE CreateGraphicsPipelineState(const D3D12_GRAPHICS_PIPELINE_STATE_DESC* pDesc,
-                                                          REFIID riid, void** ppPipelineState) override;
+    HRESULT STDMETHODCALLTYPE CreateGraphicsPipelineState(const D3D12_GRAPHICS_PIPELINE_STATE_DESC* pDesc, REFIID riid,
+                                                          void** ppPipelineState) override;
     HRESULT STDMETHODCALLTYPE CreateRootSignature(UINT nodeMask, const void* pBlobWithRootSignature,
                                                   SIZE_T blobLengthInBytes, REFIID riid,
                                                   void** ppvRootSignature) override;

@@ -53,8 +53,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateRootSignature(UINT nodeMask, const void*
         return refused;
     if (nodeMask != 0)
         Sim::Unsupported(Call, "node mask " + std::to_string(nodeMask));
-    std::optional<RootLayout> layout =
-        DecodeRootLayout({static_cast<const uint8_t*>(pBlobWithRootSignature), blobLengthInBytes});
+    std::optional<RootLayout> layout = DecodeRootLayout(
+        {static_cast<const uint8_t*>(pBlobWithRootSignature), blobLengthInBytes});
     if (!layout) {
         *ppvRootSignature = nullptr;
         return Failed(Call, E_INVALIDARG, "the blob holds no serialised root signature");

@@ -24,8 +24,9 @@ void CheckHeap(const char* call, const D3D12_HEAP_PROPERTIES& heap, D3D12_HEAP_F
 {
     Require(call, heap.Type == D3D12_HEAP_TYPE_DEFAULT || heap.Type == D3D12_HEAP_TYPE_UPLOAD,
             "heap type " + std::to_string(heap.Type) + " (only default and upload)");
-    Require(call, heap.CPUPageProperty == D3D12_CPU_PAGE_PROPERTY_UNKNOWN &&
-                      heap.MemoryPoolPreference == D3D12_MEMORY_POOL_UNKNOWN,
+    Require(call,
+            heap.CPUPageProperty == D3D12_CPU_PAGE_PROPERTY_UNKNOWN &&
+                heap.MemoryPoolPreference == D3D12_MEMORY_POOL_UNKNOWN,
             "custom heap properties");
     Require(call, heap.CreationNodeMask <= 1 && heap.VisibleNodeMask <= 1, "a node mask of more than one node");
     Require(call, flags == D3D12_HEAP_FLAG_NONE, "heap flags " + std::to_string(flags));
@@ -51,8 +52,9 @@ void CheckBuffer(const char* call, const D3D12_RESOURCE_DESC& desc)
 
 void CheckTexture(const char* call, const D3D12_RESOURCE_DESC& desc)
 {
-    Require(call, desc.Width >= 1 && desc.Width <= Gpu::MaxSurfaceDimension && desc.Height >= 1 &&
-                      desc.Height <= Gpu::MaxSurfaceDimension,
+    Require(call,
+            desc.Width >= 1 && desc.Width <= Gpu::MaxSurfaceDimension && desc.Height >= 1 &&
+                desc.Height <= Gpu::MaxSurfaceDimension,
             "a texture of " + std::to_string(desc.Width) + " x " + std::to_string(desc.Height));
     Require(call, desc.Format == DXGI_FORMAT_R8G8B8A8_UNORM,
             "texture format " + std::to_string(desc.Format) + " (only DXGI_FORMAT_R8G8B8A8_UNORM)");
@@ -80,8 +82,9 @@ void CheckViewDescription(const char* call, const D3D12_SHADER_RESOURCE_VIEW_DES
     Require(call, view.Shader4ComponentMapping == D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING,
             "a component mapping other than the default");
     const D3D12_TEX2D_SRV& mips = view.Texture2D;
-    Require(call, mips.MostDetailedMip == 0 && (mips.MipLevels == 1 || mips.MipLevels == UINT(-1)) &&
-                      mips.PlaneSlice == 0 && mips.ResourceMinLODClamp == 0.0f,
+    Require(call,
+            mips.MostDetailedMip == 0 && (mips.MipLevels == 1 || mips.MipLevels == UINT(-1)) && mips.PlaneSlice == 0 &&
+                mips.ResourceMinLODClamp == 0.0f,
             "a view of other mip levels, planes or level-of-detail clamps than the texture's one level");
 }
 
@@ -154,8 +157,8 @@ void STDMETHODCALLTYPE Device::CreateShaderResourceView(ID3D12Resource* pResourc
     Require(Call, !texture.IsBuffer(), "a view of a buffer");
     if (pDesc)
         CheckViewDescription(Call, *pDesc, texture);
-    std::optional<DescriptorPlace> place =
-        FindDescriptor(Call, "writes to", DestDescriptor, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+    std::optional<DescriptorPlace> place = FindDescriptor(Call, "writes to", DestDescriptor,
+                                                          D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
     if (place)
         place->Heap->Write(place->Index, ShaderResourceView{&texture, texture.Desc.Format});
 }

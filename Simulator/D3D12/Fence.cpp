@@ -82,8 +82,8 @@ void Fence::WhenReached(UINT64 value, std::function<void(Sim::Ticks)> action)
         return;
     }
     if (Watchers.size() == MaxWatchers)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + " has " + std::to_string(MaxWatchers) +
-                                                 " waits that it has not reached yet");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   Name() + " has " + std::to_string(MaxWatchers) + " waits that it has not reached yet");
     Watchers.push_back(Watcher{value, std::move(action)});
 }
 

@@ -9,7 +9,7 @@ namespace D3D12 {
 struct Footprint {
     D3D12_PLACED_SUBRESOURCE_FOOTPRINT Placed{};
     UINT Rows = 0;
-    UINT64 RowBytes = 0;  // the bytes of one row without the padding to the pitch
+    UINT64 RowBytes = 0; // the bytes of one row without the padding to the pitch
 };
 
 UINT64 AlignUp(UINT64 value, UINT64 alignment);

@@ -14,7 +14,7 @@ class Resource;
 
 struct GpuLocation {
     Resource* Buffer = nullptr;
-    UINT64 Offset = 0;  // bytes from the buffer's start
+    UINT64 Offset = 0; // bytes from the buffer's start
 };
 
 class GpuAddresses {

@@ -51,9 +51,9 @@ struct IndexBufferBinding {
 
 struct GraphicsState {
     RootSignature* Signature = nullptr;
-    std::vector<RootArgument> Arguments;  // one per parameter of Signature
+    std::vector<RootArgument> Arguments; // one per parameter of Signature
     PipelineState* Pipeline = nullptr;
-    DescriptorHeap* ShaderHeap = nullptr;  // the CBV_SRV_UAV heap set by SetDescriptorHeaps
+    DescriptorHeap* ShaderHeap = nullptr; // the CBV_SRV_UAV heap set by SetDescriptorHeaps
     bool TriangleList = false;
     std::optional<VertexBufferBinding> Vertices;
     std::optional<IndexBufferBinding> Indices;

@@ -31,8 +31,8 @@ std::string RegisterText(const Hlsl::ResourceBinding& binding)
     char name = binding.Kind == Hlsl::ResourceKind::ConstantBuffer ? 'b'
                 : binding.Kind == Hlsl::ResourceKind::Texture      ? 't'
                                                                    : 's';
-    return name + std::to_string(binding.Register) + " (space " + std::to_string(binding.Space) + ", '" +
-           binding.Name + "')";
+    return name + std::to_string(binding.Register) + " (space " + std::to_string(binding.Space) + ", '" + binding.Name +
+           "')";
 }
 
 std::string SemanticText(const Hlsl::SignatureElement& element)
@@ -79,10 +79,14 @@ std::optional<ShaderBinding> Find(const RootLayout& layout, Hlsl::Stage stage, c
 Gpu::AttributeFormat AttributeFormat(const char* call, DXGI_FORMAT format)
 {
     switch (format) {
-    case DXGI_FORMAT_R32G32_FLOAT: return Gpu::AttributeFormat::R32G32Float;
-    case DXGI_FORMAT_R32G32B32_FLOAT: return Gpu::AttributeFormat::R32G32B32Float;
-    case DXGI_FORMAT_R32G32B32A32_FLOAT: return Gpu::AttributeFormat::R32G32B32A32Float;
-    default: Sim::Unsupported(call, "input element format " + std::to_string(format));
+    case DXGI_FORMAT_R32G32_FLOAT:
+        return Gpu::AttributeFormat::R32G32Float;
+    case DXGI_FORMAT_R32G32B32_FLOAT:
+        return Gpu::AttributeFormat::R32G32B32Float;
+    case DXGI_FORMAT_R32G32B32A32_FLOAT:
+        return Gpu::AttributeFormat::R32G32B32A32Float;
+    default:
+        Sim::Unsupported(call, "input element format " + std::to_string(format));
     }
 }
 
@@ -121,8 +125,8 @@ std::string BindStage(const RootLayout& layout, const Hlsl::Reflection& reflecti
     return "";
 }
 
-std::string FeedVertexInputs(const char* call, const D3D12_INPUT_LAYOUT_DESC& layout,
-                             const Hlsl::Reflection& vertex, Gpu::DrawState& draw)
+std::string FeedVertexInputs(const char* call, const D3D12_INPUT_LAYOUT_DESC& layout, const Hlsl::Reflection& vertex,
+                             Gpu::DrawState& draw)
 {
     if (layout.NumElements > 0 && !layout.pInputElementDescs)
         Sim::Unsupported(call, "a null array of input elements");

@@ -14,8 +14,8 @@ namespace D3D12 {
 std::string BindStage(const RootLayout& layout, const Hlsl::Reflection& reflection,
                       std::vector<ShaderBinding>& bindings);
 
-std::string FeedVertexInputs(const char* call, const D3D12_INPUT_LAYOUT_DESC& layout,
-                             const Hlsl::Reflection& vertex, Gpu::DrawState& draw);
+std::string FeedVertexInputs(const char* call, const D3D12_INPUT_LAYOUT_DESC& layout, const Hlsl::Reflection& vertex,
+                             Gpu::DrawState& draw);
 
 std::string LinkStages(const Hlsl::Reflection& vertex, const Hlsl::Reflection& pixel, Gpu::DrawState& draw);
 

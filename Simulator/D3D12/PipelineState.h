@@ -22,8 +22,8 @@ struct ShaderBinding {
     Hlsl::ResourceKind Kind = Hlsl::ResourceKind::ConstantBuffer;
     uint32_t Register = 0;
     uint32_t Space = 0;
-    uint32_t Parameter = 0;    // constant buffers and textures: the root parameter
-    uint32_t TableOffset = 0;  // textures: descriptors from the table's start
+    uint32_t Parameter = 0;   // constant buffers and textures: the root parameter
+    uint32_t TableOffset = 0; // textures: descriptors from the table's start
 };
 
 struct ShaderStage {
@@ -31,8 +31,8 @@ struct ShaderStage {
     std::vector<ShaderBinding> Bindings;
 };
 
-class PipelineState final : public ComObject<ID3D12PipelineState, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object,
-                                             IUnknown> {
+class PipelineState final
+    : public ComObject<ID3D12PipelineState, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12PipelineState";
 

@@ -37,8 +37,8 @@ PresentationCount& PresentationCount::operator--()
     return *this;
 }
 
-Resource::Resource(std::string name, const D3D12_RESOURCE_DESC& desc, D3D12_HEAP_TYPE heap,
-                   D3D12_RESOURCE_STATES state, UINT64 gpuAddress)
+Resource::Resource(std::string name, const D3D12_RESOURCE_DESC& desc, D3D12_HEAP_TYPE heap, D3D12_RESOURCE_STATES state,
+                   UINT64 gpuAddress)
     : ComObject(std::move(name)),
       Desc(desc),
       Heap(heap),

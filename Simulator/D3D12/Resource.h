@@ -103,7 +103,7 @@ public:
 
     const D3D12_RESOURCE_DESC Desc;
     const D3D12_HEAP_TYPE Heap;
-    const UINT RowPitch;  // bytes between two rows of a texture; a buffer's width
+    const UINT RowPitch; // bytes between two rows of a texture; a buffer's width
     const UINT64 GpuAddress;
     // The state as of the work submitted so far, as a debug layer tracks it, and how it got there.
     D3D12_RESOURCE_STATES State;
@@ -134,8 +134,8 @@ private:
     void Unlist();
 
     const size_t Size;
-    std::vector<std::unique_ptr<PixelWork>> Pending;  // in the order it was executed
-    uint32_t Maps = 0;  // Map calls not yet matched by Unmap
+    std::vector<std::unique_ptr<PixelWork>> Pending; // in the order it was executed
+    uint32_t Maps = 0;                               // Map calls not yet matched by Unmap
 };
 
 // Every buffer the program keeps mapped is checked for writes past its end.

@@ -53,8 +53,8 @@ HRESULT STDMETHODCALLTYPE Resource::Map(UINT Subresource, const D3D12_RANGE* pRe
                                          RangeText(*pReadRange) + ", outside its " + std::to_string(Desc.Width) +
                                          " bytes");
     if (Maps == MaxMaps)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, std::string(Call) + ": " + Name() + " is mapped " +
-                                                     std::to_string(MaxMaps) + " times over");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   std::string(Call) + ": " + Name() + " is mapped " + std::to_string(MaxMaps) + " times over");
     if (system.Machine.Fails("Map"))
         return Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     if (Maps++ == 0)

@@ -80,8 +80,9 @@ void StateTracker::Use(const char* call, Resource& resource, D3D12_RESOURCE_STAT
     if (!Promotes(resource, needed)) {
         Violation(Rule::ResourceState, std::string(call) + " in " + Where() + " needs " + resource.Name() + " in " +
                                            StateName(needed) + ", but it is in " + StateName(state) +
-                                           (resource.IsBuffer() ? "" : ", and a texture is promoted from COMMON "
-                                                                       "only to shader-resource and copy states"));
+                                           (resource.IsBuffer() ? ""
+                                                                : ", and a texture is promoted from COMMON "
+                                                                  "only to shader-resource and copy states"));
         return;
     }
     resource.State = state | needed;
@@ -106,8 +107,8 @@ void StateTracker::Transition(const char* call, Resource& resource, D3D12_RESOUR
 {
     Touch(resource, true);
     auto what = [&] {
-        return std::string(call) + " in " + Where() + " of " + resource.Name() + " from " + StateName(before) +
-               " to " + StateName(after);
+        return std::string(call) + " in " + Where() + " of " + resource.Name() + " from " + StateName(before) + " to " +
+               StateName(after);
     };
     if (resource.Heap == D3D12_HEAP_TYPE_UPLOAD)
         return Violation(Rule::BarrierState, what() + ": resources in the upload heap stay in GENERIC_READ");
@@ -140,7 +141,8 @@ void StateTracker::Decay()
 
 void StateTracker::Touch(Resource& resource, bool writes)
 {
-    auto at = std::find_if(Touched.begin(), Touched.end(), [&](const ResourceUse& use) { return use.Used == &resource; });
+    auto at = std::find_if(Touched.begin(), Touched.end(),
+                           [&](const ResourceUse& use) { return use.Used == &resource; });
     if (at == Touched.end())
         Touched.push_back(ResourceUse{&resource, writes});
     else

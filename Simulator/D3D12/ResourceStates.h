@@ -43,8 +43,7 @@ public:
     // resource-state is broken.
     void Use(const char* call, Resource& resource, D3D12_RESOURCE_STATES needed);
     // A transition barrier; the rule barrier-state is broken when the resource is not in `before`.
-    void Transition(const char* call, Resource& resource, D3D12_RESOURCE_STATES before,
-                    D3D12_RESOURCE_STATES after);
+    void Transition(const char* call, Resource& resource, D3D12_RESOURCE_STATES before, D3D12_RESOURCE_STATES after);
     // The list's work is done: the resources that decay return to the common state.
     void Decay();
 

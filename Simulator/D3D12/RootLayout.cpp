@@ -65,9 +65,8 @@ std::optional<std::string> ReadTable(const D3D12_ROOT_DESCRIPTOR_TABLE1& table, 
         end = std::max(end, offset + range.NumDescriptors);
         if (end > UINT(-1) || UINT64{range.BaseShaderRegister} + range.NumDescriptors > UINT(-1))
             return where + "registers or descriptors past the last one";
-        parameter.Ranges.push_back(
-            TableRange{range.NumDescriptors, range.BaseShaderRegister, range.RegisterSpace, static_cast<UINT>(offset),
-                       static_cast<UINT>(range.Flags)});
+        parameter.Ranges.push_back(TableRange{range.NumDescriptors, range.BaseShaderRegister, range.RegisterSpace,
+                                              static_cast<UINT>(offset), static_cast<UINT>(range.Flags)});
     }
     parameter.TableSize = static_cast<UINT>(end);
     return std::nullopt;
@@ -80,7 +79,8 @@ std::optional<std::string> ReadParameter(const D3D12_ROOT_PARAMETER1& in, RootPa
     out.Type = in.ParameterType;
     out.Visibility = in.ShaderVisibility;
     switch (in.ParameterType) {
-    case D3D12_ROOT_PARAMETER_TYPE_DESCRIPTOR_TABLE: return ReadTable(in.DescriptorTable, out);
+    case D3D12_ROOT_PARAMETER_TYPE_DESCRIPTOR_TABLE:
+        return ReadTable(in.DescriptorTable, out);
     case D3D12_ROOT_PARAMETER_TYPE_CBV:
         if ((in.Descriptor.Flags & ~RootDescriptorFlags) || std::popcount(UINT(in.Descriptor.Flags)) > 1)
             return "root descriptor flags " + std::to_string(in.Descriptor.Flags);
@@ -124,11 +124,11 @@ std::vector<Claim> Claims(const RootLayout& layout)
     std::vector<Claim> claims;
     for (const RootParameter& parameter : layout.Parameters) {
         if (parameter.Type == D3D12_ROOT_PARAMETER_TYPE_CBV)
-            claims.push_back({'b', parameter.Space, parameter.Register, parameter.Register + UINT64{1},
-                              parameter.Visibility});
+            claims.push_back(
+                {'b', parameter.Space, parameter.Register, parameter.Register + UINT64{1}, parameter.Visibility});
         for (const TableRange& range : parameter.Ranges)
-            claims.push_back({'t', range.Space, range.BaseRegister, UINT64{range.BaseRegister} + range.Count,
-                              parameter.Visibility});
+            claims.push_back(
+                {'t', range.Space, range.BaseRegister, UINT64{range.BaseRegister} + range.Count, parameter.Visibility});
     }
     for (const StaticSampler& sampler : layout.Samplers)
         claims.push_back({'s', sampler.Space, sampler.Register, sampler.Register + UINT64{1}, sampler.Visibility});

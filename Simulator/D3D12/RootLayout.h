@@ -14,21 +14,21 @@
 namespace D3D12 {
 
 struct TableRange {
-    UINT Count = 0;         // shader-resource views
-    UINT BaseRegister = 0;  // t registers BaseRegister .. BaseRegister + Count - 1
+    UINT Count = 0;        // shader-resource views
+    UINT BaseRegister = 0; // t registers BaseRegister .. BaseRegister + Count - 1
     UINT Space = 0;
-    UINT Offset = 0;        // descriptors from the table's start, APPEND resolved
-    UINT Flags = 0;         // D3D12_DESCRIPTOR_RANGE_FLAGS
+    UINT Offset = 0; // descriptors from the table's start, APPEND resolved
+    UINT Flags = 0;  // D3D12_DESCRIPTOR_RANGE_FLAGS
 };
 
 struct RootParameter {
     D3D12_ROOT_PARAMETER_TYPE Type = D3D12_ROOT_PARAMETER_TYPE_CBV;
     D3D12_SHADER_VISIBILITY Visibility = D3D12_SHADER_VISIBILITY_ALL;
-    UINT Register = 0;  // a root constant-buffer view's b register and space
+    UINT Register = 0; // a root constant-buffer view's b register and space
     UINT Space = 0;
-    UINT DescriptorFlags = 0;        // a root constant-buffer view's D3D12_ROOT_DESCRIPTOR_FLAGS
-    std::vector<TableRange> Ranges;  // a descriptor table's
-    UINT TableSize = 0;              // descriptors from the table's start that its ranges reach
+    UINT DescriptorFlags = 0;       // a root constant-buffer view's D3D12_ROOT_DESCRIPTOR_FLAGS
+    std::vector<TableRange> Ranges; // a descriptor table's
+    UINT TableSize = 0;             // descriptors from the table's start that its ranges reach
 };
 
 struct StaticSampler {
@@ -39,7 +39,7 @@ struct StaticSampler {
 
 struct RootLayout {
     std::vector<RootParameter> Parameters;
-    std::vector<StaticSampler> Samplers;  // each point-sampling and clamping
+    std::vector<StaticSampler> Samplers; // each point-sampling and clamping
     D3D12_ROOT_SIGNATURE_FLAGS Flags = D3D12_ROOT_SIGNATURE_FLAG_NONE;
 };
 

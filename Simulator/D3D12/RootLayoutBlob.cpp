@@ -10,8 +10,8 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the blob's words are written in place");
 
-constexpr uint32_t Magic = 0x53525050;  // "PPRS"
-constexpr uint32_t MaxCount = 4096;      // parameters, ranges or samplers: a larger count is garbage
+constexpr uint32_t Magic = 0x53525050; // "PPRS"
+constexpr uint32_t MaxCount = 4096;    // parameters, ranges or samplers: a larger count is garbage
 
 class Writer {
 public:

@@ -22,8 +22,8 @@ class Resource;
 
 // What became of the rasterizer's work that draws and clears left pending on their targets.
 struct PixelWorkTally {
-    uint64_t Run = 0;      // somebody read the target
-    uint64_t Dropped = 0;  // overwritten, or its target gone, before anybody read it
+    uint64_t Run = 0;     // somebody read the target
+    uint64_t Dropped = 0; // overwritten, or its target gone, before anybody read it
 };
 
 class System {
@@ -45,8 +45,8 @@ public:
     ObjectRegistry Objects;
     DescriptorAddresses Descriptors;
     GpuAddresses Buffers;
-    std::vector<Resource*> Mapped;  // in the order of their first Map
-    std::vector<Resource*> Unsettled;  // the resources with pending work, in the order it began
+    std::vector<Resource*> Mapped;    // in the order of their first Map
+    std::vector<Resource*> Unsettled; // the resources with pending work, in the order it began
     PixelWorkTally PixelTally;
 
 private:

@@ -25,7 +25,7 @@ public:
 
     ZeroedAllocator() = default;
     template <typename U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept  // NOLINT: rebinding, as allocators do
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept // NOLINT: rebinding, as allocators do
     {
     }
 

@@ -26,8 +26,8 @@ struct WindowImage {
 
 // The program's main window as the host window shows it.
 struct WindowLook {
-    std::string Title;  // UTF-8
-    uint32_t ClientWidth = 0;   // of the restored window while it is minimized
+    std::string Title;        // UTF-8
+    uint32_t ClientWidth = 0; // of the restored window while it is minimized
     uint32_t ClientHeight = 0;
     bool Visible = false;
     bool Minimized = false;

@@ -43,7 +43,7 @@ private:
     const std::function<void(const Vblank&)> OnVblank;
     const double JitterTicks;
     double Rate;
-    double Period;  // ticks, fractional
+    double Period; // ticks, fractional
     // The grid: vblank `AnchorCount` is nominally at `AnchorTime`, the others a period apart.
     uint64_t AnchorCount = 0;
     Sim::Ticks AnchorTime = 0;

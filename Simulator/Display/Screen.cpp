@@ -33,7 +33,8 @@ void Screen::Refreshed(uint64_t count, Sim::Ticks time)
 void Screen::Observe(ScreenObserver observer)
 {
     if (Observers.size() == MaxObservers)
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, "the screen has " + std::to_string(MaxObservers) + " observers already");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset,
+                   "the screen has " + std::to_string(MaxObservers) + " observers already");
     Observers.push_back(std::move(observer));
 }
 

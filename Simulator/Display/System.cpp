@@ -39,8 +39,8 @@ void System::Refresh(const Vblank& vblank)
     if (Sim::Timeline* timeline = Machine.Recording()) {
         const char* shown = Screen.Present() == 0 ? "nothing" : Screen.PresentIsNew() ? "new" : "repeated";
         timeline->Instant(Sim::Timeline::Display, "vblank", vblank.Time,
-                          "\"refresh\":" + std::to_string(vblank.Count) + ",\"present\":" +
-                              std::to_string(Screen.Present()) + ",\"shows\":\"" + shown + "\"");
+                          "\"refresh\":" + std::to_string(vblank.Count) +
+                              ",\"present\":" + std::to_string(Screen.Present()) + ",\"shows\":\"" + shown + "\"");
     }
     Screen.Refreshed(vblank.Count, vblank.Time);
 }

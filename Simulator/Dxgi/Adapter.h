@@ -9,10 +9,9 @@
 
 namespace Dxgi {
 
-class Adapter final
-    : public D3D12::ComObject<IDXGIAdapter4, IDXGIAdapter3, IDXGIAdapter2, IDXGIAdapter1, IDXGIAdapter, IDXGIObject,
-                              IUnknown>,
-      public D3D12::AdapterSource {
+class Adapter final : public D3D12::ComObject<IDXGIAdapter4, IDXGIAdapter3, IDXGIAdapter2, IDXGIAdapter1, IDXGIAdapter,
+                                              IDXGIObject, IUnknown>,
+                      public D3D12::AdapterSource {
 public:
     static constexpr const char* Kind = "IDXGIAdapter";
 

@@ -47,8 +47,7 @@ namespace Dxgi {
 HRESULT STDMETHODCALLTYPE Factory::CreateSwapChainForHwnd(IUnknown* pDevice, HWND hWnd,
                                                           const DXGI_SWAP_CHAIN_DESC1* pDesc,
                                                           const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* pFullscreenDesc,
-                                                          IDXGIOutput* pRestrictToOutput,
-                                                          IDXGISwapChain1** ppSwapChain)
+                                                          IDXGIOutput* pRestrictToOutput, IDXGISwapChain1** ppSwapChain)
 {
     System& dxgi = Enter(Call);
     CheckAlive(Call);

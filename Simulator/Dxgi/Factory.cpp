@@ -29,8 +29,9 @@ HRESULT STDMETHODCALLTYPE Factory::EnumAdapterByGpuPreference(UINT Adapter, DXGI
         return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null output pointer");
     *ppvAdapter = nullptr;
     if (Adapter >= dxgi.D3D12.Adapters.size())
-        return D3D12::Failed(Call, DXGI_ERROR_NOT_FOUND, "adapter " + std::to_string(Adapter) + " of " +
-                                                             std::to_string(dxgi.D3D12.Adapters.size()));
+        return D3D12::Failed(Call, DXGI_ERROR_NOT_FOUND,
+                             "adapter " + std::to_string(Adapter) + " of " +
+                                 std::to_string(dxgi.D3D12.Adapters.size()));
     if (dxgi.Machine.Fails("EnumAdapterByGpuPreference"))
         return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     return dxgi.Objects.Make<Dxgi::Adapter>(dxgi.D3D12.Adapters[Adapter]).HandOut(riid, ppvAdapter);

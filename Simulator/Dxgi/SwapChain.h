@@ -71,7 +71,7 @@ public:
     static std::pair<UINT, UINT> ResolveSize(System& dxgi, HWND window, UINT width, UINT height, const char* call);
 
     const HWND Window;
-    const uint64_t Address;  // what the trace reports
+    const uint64_t Address; // what the trace reports
 
 private:
     // A present the swap chain took and has not shown yet. Shared with the queue's mark, which
@@ -80,8 +80,8 @@ private:
         uint32_t Number = 0;
         D3D12::Resource* Buffer = nullptr;
         std::optional<Sim::Ticks> GpuDone;
-        std::optional<Sim::ProbeReading> Probe;  // of its frame
-        Sim::Ticks InPresent = 0;  // a time inside its Present call, where its timeline flows start
+        std::optional<Sim::ProbeReading> Probe; // of its frame
+        Sim::Ticks InPresent = 0;               // a time inside its Present call, where its timeline flows start
     };
     struct Shown {
         uint32_t Number = 0;
@@ -106,12 +106,12 @@ private:
     std::array<D3D12::Resource*, BufferCount> Buffers{};
     UINT Current = 0;
     UINT MaxLatency;
-    std::shared_ptr<Win32::Semaphore> Waitable;  // null for a swap chain made without the flag
+    std::shared_ptr<Win32::Semaphore> Waitable; // null for a swap chain made without the flag
     std::deque<std::shared_ptr<Queued>> Pending;
     std::optional<Shown> OnScreen;
     UINT PresentsShown = 0;
-    Display::Vblank LastShownAt;  // the vblank at which the last shown present appeared
-    bool Disjoint = true;         // the statistics report a discontinuity once after creation
+    Display::Vblank LastShownAt; // the vblank at which the last shown present appeared
+    bool Disjoint = true;        // the statistics report a discontinuity once after creation
 };
 
 } // namespace Dxgi

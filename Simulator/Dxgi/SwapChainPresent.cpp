@@ -143,8 +143,9 @@ void SwapChain::Show(const Queued& present, const Display::Vblank& vblank)
     Dxgi.Trace.Shown(present.Number, vblank.Count, vblank.Time);
     RecordShownFlow(present.Number, present.InPresent, vblank.Time);
     if (Waitable && !Waitable->Release())
-        Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() + ": the frame-latency waitable object is at its maximum count; "
-                                                          "the program never waits on it");
+        Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() +
+                                                     ": the frame-latency waitable object is at its maximum count; "
+                                                     "the program never waits on it");
 }
 
 // A buffer is held, and counts as displayed, from its present until it leaves the screen or the

@@ -24,7 +24,7 @@ void Interrupted(int)
 }
 
 // What SIGINT did before: it is put back at the end.
-struct sigaction Before{};
+struct sigaction Before {};
 
 } // namespace
 
@@ -38,7 +38,7 @@ Interrupt::Interrupt(Machine& machine) : TheMachine(machine)
     // A process started with Ctrl-C ignored (in the background of a shell) keeps ignoring it.
     if (Before.sa_handler == SIG_IGN)
         return;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = Interrupted;
     // The handler serves once; the next Ctrl-C has its default effect.
     action.sa_flags = SA_RESETHAND;

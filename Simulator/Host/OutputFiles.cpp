@@ -17,13 +17,19 @@ std::string Reason(int error, const std::string& path)
 {
     std::string folder = std::filesystem::path(path).parent_path().string();
     switch (error) {
-    case ENOENT: return "the folder " + Quoted(folder.empty() ? "." : folder) + " does not exist";
-    case ENOTDIR: return "a part of " + Quoted(folder) + " is not a folder";
-    case EISDIR: return "it is a folder";
+    case ENOENT:
+        return "the folder " + Quoted(folder.empty() ? "." : folder) + " does not exist";
+    case ENOTDIR:
+        return "a part of " + Quoted(folder) + " is not a folder";
+    case EISDIR:
+        return "it is a folder";
     case EACCES:
-    case EPERM: return "no permission to write it";
-    case EROFS: return "the file system is read-only";
-    default: return std::strerror(error);
+    case EPERM:
+        return "no permission to write it";
+    case EROFS:
+        return "the file system is read-only";
+    default:
+        return std::strerror(error);
     }
 }
 

@@ -39,7 +39,7 @@ private:
     Ticks (*const Monotonic)();
     std::array<InputSource*, MaxSources> Sources{};
     size_t Count = 0;
-    Ticks LastPoll = Never;  // when the last look ended; Never before the first
+    Ticks LastPoll = Never; // when the last look ended; Never before the first
 };
 
 } // namespace Sim

@@ -43,8 +43,7 @@ Session::Session(const Settings& settings, std::string application, bool keepRec
     TheD3D12 = std::make_unique<D3D12::System>(*TheMachine, *TheWin32);
     TheDxgi = std::make_unique<Dxgi::System>(*TheMachine, TheTrace, *TheWin32, *TheDisplay, *TheD3D12);
     if (Clock)
-        Outside = std::make_unique<RealTimeHost>(*Clock, *TheMachine, TheTrace, *TheWin32, *TheDisplay,
-                                                 Application);
+        Outside = std::make_unique<RealTimeHost>(*Clock, *TheMachine, TheTrace, *TheWin32, *TheDisplay, Application);
 }
 
 Session::~Session()

@@ -55,13 +55,13 @@ private:
     const std::string Application;
     std::unique_ptr<RealClock> Clock;
     std::unique_ptr<Sim::Machine> TheMachine;
-    std::unique_ptr<TraceFiles> Files;  // goes after the trace, which writes to it
+    std::unique_ptr<TraceFiles> Files; // goes after the trace, which writes to it
     Sim::Trace TheTrace;
     std::unique_ptr<Win32::System> TheWin32;
     std::unique_ptr<Display::System> TheDisplay;
     std::unique_ptr<D3D12::System> TheD3D12;
     std::unique_ptr<Dxgi::System> TheDxgi;
-    std::unique_ptr<RealTimeHost> Outside;  // real time only: Ctrl-C, and the window or the heartbeat
+    std::unique_ptr<RealTimeHost> Outside; // real time only: Ctrl-C, and the window or the heartbeat
 };
 
 } // namespace Sim

@@ -58,7 +58,7 @@ void Stretch(const WindowImage& source, const HostPixels& target, const PixelFor
         for (uint32_t x = 0; x < target.Width; ++x)
             columns[x] = Under(x, target.Width, source.Width) * 4;
     }
-    uint32_t previous = source.Height;  // no row yet
+    uint32_t previous = source.Height; // no row yet
     for (uint32_t y = 0; y < target.Height; ++y) {
         uint32_t* out = target.Pixels + size_t(y) * target.PixelsPerRow;
         uint32_t from = Under(y, target.Height, source.Height);

@@ -20,7 +20,7 @@ struct HostPixels {
     uint32_t* Pixels = nullptr;
     uint32_t Width = 0;
     uint32_t Height = 0;
-    uint32_t PixelsPerRow = 0;  // at least Width
+    uint32_t PixelsPerRow = 0; // at least Width
 };
 
 // Fills the whole of `target`; black when the screen has shown nothing yet.

@@ -13,8 +13,9 @@ std::string Figures(const Machine& machine, const Trace& trace)
     const TraceFigures& figures = trace.Figures();
     char line[512];
     std::snprintf(line, sizeof line,
-                  "%" PRIu64 " refreshes, %" PRIu64 " with a new frame, at most %.3f ms without one after %.1f s; %" PRIu64
-                  " presents, %" PRIu64 " refused, %" PRIu64
+                  "%" PRIu64 " refreshes, %" PRIu64
+                  " with a new frame, at most %.3f ms without one after %.1f s; %" PRIu64 " presents, %" PRIu64
+                  " refused, %" PRIu64
                   " restarted; present-to-photon median %.3f ms, 99th percentile %.3f ms; %.3f s of machine time",
                   figures.Refreshes, figures.NewFrames, ToMilliseconds(figures.LongestWithoutNewFrame),
                   ToSeconds(Trace::StartUp), figures.Presents, figures.Refused, figures.Restarted,
@@ -27,7 +28,8 @@ std::string Figures(const Machine& machine, const Trace& trace)
 
 std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
 {
-    std::string line = "simulator: exit code " + std::to_string(exitCode) + (how.empty() ? "" : " (" + how + ")") + "; ";
+    std::string line = "simulator: exit code " + std::to_string(exitCode) + (how.empty() ? "" : " (" + how + ")") +
+                       "; ";
     if (exitCode != 0 && !machine.LastFailure().empty())
         line += "the last platform call that failed: " + machine.LastFailure() + "; ";
     return line + Figures(machine, trace);

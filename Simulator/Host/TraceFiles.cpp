@@ -18,8 +18,10 @@ constexpr size_t BatchBytes = 64 * 1024;
 } // namespace
 
 TraceFiles::TraceFiles(const std::string& prefix, std::string application, std::vector<std::string> probeColumns)
-    : PresentsFile(prefix + ".presents.csv"), RefreshesFile(prefix + ".refreshes.csv"),
-      PresentsRows(std::move(application)), RefreshesRows(std::move(probeColumns))
+    : PresentsFile(prefix + ".presents.csv"),
+      RefreshesFile(prefix + ".refreshes.csv"),
+      PresentsRows(std::move(application)),
+      RefreshesRows(std::move(probeColumns))
 {
     PresentsFile.Buffer() += PresentsCsvHeader;
     RefreshesFile.Buffer() += RefreshesRows.Header();

@@ -69,7 +69,7 @@ void StartWatchdog(Machine& machine)
     std::snprintf(HangReason, sizeof HangReason, "no platform call for %d s of host time", SecondsWithoutProgress);
     Watched = &machine;
     LastCount = machine.CallCount();
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = Check;
     action.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &action, nullptr);

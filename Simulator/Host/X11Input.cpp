@@ -16,12 +16,18 @@ namespace {
 std::optional<ScriptKey> KeyOf(KeySym symbol)
 {
     switch (symbol) {
-    case XK_Left: return ScriptKey::Left;
-    case XK_Right: return ScriptKey::Right;
-    case XK_Up: return ScriptKey::Up;
-    case XK_Down: return ScriptKey::Down;
-    case XK_Escape: return ScriptKey::Escape;
-    default: return std::nullopt;
+    case XK_Left:
+        return ScriptKey::Left;
+    case XK_Right:
+        return ScriptKey::Right;
+    case XK_Up:
+        return ScriptKey::Up;
+    case XK_Down:
+        return ScriptKey::Down;
+    case XK_Escape:
+        return ScriptKey::Escape;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -114,8 +120,8 @@ void X11Window::State::StateChanged()
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(Connection, Handle, WmState, 0, 2, False, WmState, &type, &format, &count, &after,
-                           &data) != Success)
+    if (XGetWindowProperty(Connection, Handle, WmState, 0, 2, False, WmState, &type, &format, &count, &after, &data) !=
+        Success)
         return;
     if (type == WmState && format == 32 && count >= 1) {
         long state = reinterpret_cast<const long*>(data)[0];

@@ -18,17 +18,17 @@ namespace {
 
 constexpr int Width = 480;
 constexpr int Height = 300;
-constexpr int Gap = 12;               // between the program's window and the view
-constexpr int TextTop = 14;           // the first line's baseline
+constexpr int Gap = 12;     // between the program's window and the view
+constexpr int TextTop = 14; // the first line's baseline
 constexpr int LineHeight = 15;
 constexpr int StripTop = 52;
 constexpr int StripHeight = 28;
 constexpr int GraphTop = 120;
 constexpr int GraphBottom = Height - 24;
-constexpr double GraphMaxMs = 50.0;   // times above it are drawn at the top
-constexpr Ticks Shown = 4 * TicksPerSecond;            // the strip's and the graph's span
-constexpr Ticks LeastBetweenDraws = TicksPerSecond / 250;  // every refresh, up to 250 Hz
-constexpr Ticks PlaceEvery = TicksPerSecond;           // how often it follows the program's window
+constexpr double GraphMaxMs = 50.0;                       // times above it are drawn at the top
+constexpr Ticks Shown = 4 * TicksPerSecond;               // the strip's and the graph's span
+constexpr Ticks LeastBetweenDraws = TicksPerSecond / 250; // every refresh, up to 250 Hz
+constexpr Ticks PlaceEvery = TicksPerSecond;              // how often it follows the program's window
 
 struct Colours {
     unsigned long Background, Text, Grid, New, Repeated, ToPhoton, BetweenChanges;
@@ -61,10 +61,10 @@ struct X11PacingView::State {
     Pixmap Back = 0;
     GC Pen = nullptr;
     Colours Palette{};
-    bool Closed = false;     // the user closed it, or someone destroyed it
+    bool Closed = false; // the user closed it, or someone destroyed it
     Ticks LastDrawn = 0;
     Ticks LastPlaced = 0;
-    std::vector<XRectangle> Marks[2];  // scratch for one colour's rectangles, kept between draws
+    std::vector<XRectangle> Marks[2]; // scratch for one colour's rectangles, kept between draws
 
     void Create(::Window beside);
     void Place(::Window beside);
@@ -85,8 +85,8 @@ X11PacingView::X11PacingView() : S(std::make_unique<State>())
     S->Protocols = XInternAtom(S->Connection, "WM_PROTOCOLS", False);
     S->DeleteWindow = XInternAtom(S->Connection, "WM_DELETE_WINDOW", False);
     ::Display* d = S->Connection;
-    S->Palette = Colours{Colour(d, 24, 24, 28),   Colour(d, 230, 230, 230), Colour(d, 70, 70, 80),
-                         Colour(d, 60, 190, 80),  Colour(d, 220, 50, 50),   Colour(d, 80, 150, 255),
+    S->Palette = Colours{Colour(d, 24, 24, 28),  Colour(d, 230, 230, 230), Colour(d, 70, 70, 80),
+                         Colour(d, 60, 190, 80), Colour(d, 220, 50, 50),   Colour(d, 80, 150, 255),
                          Colour(d, 250, 170, 40)};
 }
 
@@ -128,7 +128,7 @@ void X11PacingView::State::Place(::Window beside)
             XGetGeometry(Connection, beside, &root, &x, &y, &width, &height, &border, &depth);
             XTranslateCoordinates(Connection, beside, root, 0, 0, &x, &y, &child);
         }))
-        return;  // the program's window went away meanwhile; it is placed again later
+        return; // the program's window went away meanwhile; it is placed again later
     int screenWidth = DisplayWidth(Connection, DefaultScreen(Connection));
     int screenHeight = DisplayHeight(Connection, DefaultScreen(Connection));
     int right = x + int(width) + Gap;
@@ -199,9 +199,9 @@ void X11PacingView::State::DrawStrip(const PacingHistory& history)
             continue;
         int left = std::max(column(history.FromNewest(age + 1).Time), 6);
         int right = std::max(column(sample.Time), left + 1);
-        Marks[sample.New ? 0 : 1].push_back(
-            XRectangle{short(left), short(StripTop), static_cast<unsigned short>(right - left - (right - left > 2)),
-                       static_cast<unsigned short>(StripHeight)});
+        Marks[sample.New ? 0 : 1].push_back(XRectangle{short(left), short(StripTop),
+                                                       static_cast<unsigned short>(right - left - (right - left > 2)),
+                                                       static_cast<unsigned short>(StripHeight)});
     }
     for (int kind = 0; kind < 2; ++kind) {
         XSetForeground(Connection, Pen, kind == 0 ? Palette.New : Palette.Repeated);

@@ -124,8 +124,8 @@ void X11Surface::AllocatePrivate(uint32_t width, uint32_t height)
     Image = XCreateImage(Connection, DefaultVisual(Connection, screen), unsigned(DefaultDepth(Connection, screen)),
                          ZPixmap, 0, nullptr, width, height, 32, 0);
     if (!Image)
-        HostFailure("Xlib could not make an image of " + std::to_string(width) + " x " +
-                    std::to_string(height) + " for the window");
+        HostFailure("Xlib could not make an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " for the window");
     // XDestroyImage frees the pixels with free().
     Image->data = static_cast<char*>(std::calloc(size_t(Image->bytes_per_line) * height, 1));
     if (!Image->data)

@@ -38,13 +38,13 @@ private:
 
     ::Display* const Connection;
     const ::Window Target;
-    const int CompletionType;  // the MIT-SHM event that says an image was read; -1 without MIT-SHM
+    const int CompletionType; // the MIT-SHM event that says an image was read; -1 without MIT-SHM
     bool CanShare;
     GC Context;
     XImage* Image = nullptr;
     XShmSegmentInfo Segment{};
-    bool Shared = false;   // Image is in shared memory
-    bool Reading = false;  // the server may still be reading the shared image
+    bool Shared = false;  // Image is in shared memory
+    bool Reading = false; // the server may still be reading the shared image
 };
 
 } // namespace Sim

@@ -25,8 +25,8 @@ constexpr uint32_t MaxSide = 32767;
 [[noreturn]] void Unusable(const std::string& why)
 {
     const char* name = std::getenv("DISPLAY");
-    Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_DISPLAY=x11: ") + why + " (DISPLAY=" +
-                                     Quoted(name ? name : "") + "); accepted: headless");
+    Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_DISPLAY=x11: ") + why +
+                                     " (DISPLAY=" + Quoted(name ? name : "") + "); accepted: headless");
 }
 
 // The shift that puts a byte under `mask`, when the mask is a whole byte.
@@ -112,8 +112,8 @@ void X11Window::State::Create(const WindowLook& look)
     Height = Side(look.ClientHeight);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(Connection, screen);
-    attributes.event_mask =
-        KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | ExposureMask | PropertyChangeMask;
+    attributes.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | ExposureMask |
+                            PropertyChangeMask;
     Handle = XCreateWindow(Connection, RootWindow(Connection, screen), 0, 0, Width, Height, 0, CopyFromParent,
                            InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     OthersMayDestroy(Handle);

@@ -23,21 +23,21 @@ struct X11Window::State {
     Atom WmState = 0;
     WindowInput Input;
 
-    ::Window Handle = 0;  // 0 until the program first shows its window
+    ::Window Handle = 0; // 0 until the program first shows its window
     std::unique_ptr<X11Surface> Surface;
-    WindowLook Look;            // the program's window, as last followed
-    uint32_t Width = 0;         // the window's inside, as the server last reported it
+    WindowLook Look;    // the program's window, as last followed
+    uint32_t Width = 0; // the window's inside, as the server last reported it
     uint32_t Height = 0;
     bool Mapped = false;
-    bool Gone = false;          // someone else destroyed the window
-    bool Dirty = false;         // the window needs the image again, even if it has not changed
-    bool Iconic = false;        // iconified, as far as the window knows
-    bool Managed = false;       // a window manager keeps WM_STATE, which then says whether it is iconic
-    bool Viewable = false;      // mapped, once the requests sent and the notifications taken are done
-    int OwnMaps = 0;            // maps and unmaps asked for here whose notifications are still to come
+    bool Gone = false;     // someone else destroyed the window
+    bool Dirty = false;    // the window needs the image again, even if it has not changed
+    bool Iconic = false;   // iconified, as far as the window knows
+    bool Managed = false;  // a window manager keeps WM_STATE, which then says whether it is iconic
+    bool Viewable = false; // mapped, once the requests sent and the notifications taken are done
+    int OwnMaps = 0;       // maps and unmaps asked for here whose notifications are still to come
     int OwnUnmaps = 0;
-    std::optional<bool> Iconified;  // what the events of one take say about iconic, when they do
-    std::array<bool, size_t(ScriptKey::Escape) + 1> Held{};  // the keys that are down
+    std::optional<bool> Iconified; // what the events of one take say about iconic, when they do
+    std::array<bool, size_t(ScriptKey::Escape) + 1> Held{}; // the keys that are down
 
     void Create(const WindowLook& look);
     void Map();

@@ -15,7 +15,7 @@ template <typename R, typename... Args>
 class CallableRef<R(Args...)> {
 public:
     template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, CallableRef>>>
-    CallableRef(F&& callable)  // NOLINT: converts from any callable, as std::function does
+    CallableRef(F&& callable) // NOLINT: converts from any callable, as std::function does
         : Object(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
           Call([](void* object, Args... args) -> R {
               return (*static_cast<std::remove_reference_t<F>*>(object))(std::forward<Args>(args)...);

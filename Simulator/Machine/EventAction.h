@@ -21,7 +21,7 @@ public:
     InPlaceAction() = default;
 
     template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InPlaceAction>>>
-    InPlaceAction(F&& callable)  // NOLINT: converts from any callable, as std::function does
+    InPlaceAction(F&& callable) // NOLINT: converts from any callable, as std::function does
     {
         using T = std::decay_t<F>;
         static_assert(sizeof(T) <= Size, "an event's action must fit in EventAction::Size bytes");
@@ -50,7 +50,7 @@ public:
 private:
     struct Operations {
         void (*Invoke)(void* callable, Args... args);
-        void (*MoveTo)(void* to, void* from);  // and destroys the one moved from
+        void (*MoveTo)(void* to, void* from); // and destroys the one moved from
         void (*Destroy)(void* callable);
     };
 

@@ -25,7 +25,7 @@ public:
     static constexpr size_t Capacity = size_t{1} << SlotBits;
 
     EventId Schedule(Ticks at, EventAction action);
-    void Cancel(EventId id);  // an event that already ran, or was cancelled, is ignored
+    void Cancel(EventId id); // an event that already ran, or was cancelled, is ignored
 
     // The time of the earliest pending event, or Never; asked at every platform call.
     Ticks NextTime() const { return Earliest; }
@@ -38,7 +38,7 @@ public:
 private:
     struct Slot {
         Ticks At = 0;
-        EventId Id = 0;  // 0 while the slot is free
+        EventId Id = 0; // 0 while the slot is free
         uint32_t HeapIndex = 0;
         EventAction Action;
     };
@@ -52,7 +52,7 @@ private:
 
     std::vector<Slot> Slots;
     std::vector<uint32_t> FreeSlots;
-    std::vector<uint32_t> Heap;  // slots, the earliest first
+    std::vector<uint32_t> Heap; // slots, the earliest first
     uint64_t NextSequence = 1;
     Ticks Earliest = Never;
 };

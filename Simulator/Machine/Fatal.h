@@ -8,11 +8,11 @@
 namespace Sim {
 
 enum class ExitCode : int {
-    BadSettings = 64,    // a machine setting is malformed; the program never started
-    OutsideSubset = 69,  // a call, flag or value outside what the simulator implements
-    BrokenRule = 70,     // a validation rule was broken (PLAINPANE_SIM_VALIDATION=abort)
-    HostFailure = 71,    // the host failed the machine, or the simulator failed itself
-    Hung = 124,          // the program stopped making progress
+    BadSettings = 64,   // a machine setting is malformed; the program never started
+    OutsideSubset = 69, // a call, flag or value outside what the simulator implements
+    BrokenRule = 70,    // a validation rule was broken (PLAINPANE_SIM_VALIDATION=abort)
+    HostFailure = 71,   // the host failed the machine, or the simulator failed itself
+    Hung = 124,         // the program stopped making progress
 };
 
 // Prints one line naming what happened, runs the stop handler, and ends the process with the code.

@@ -30,7 +30,7 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    static Machine& Current();   // stops the run when there is none
+    static Machine& Current(); // stops the run when there is none
     static Machine* CurrentOrNull();
 
     const Settings& Config() const { return Setup; }
@@ -121,7 +121,7 @@ private:
     Ticks Period = DefaultTimerPeriod;
     Ticks CallCost;
     Ticks PendingStall = 0;
-    Ticks StallEnd = 0;  // when the latest stall ended, or will end
+    Ticks StallEnd = 0; // when the latest stall ended, or will end
     bool RunningEvents = false;
     EventQueue Events;
     FailPoints Points;
@@ -131,7 +131,7 @@ private:
     std::atomic<uint64_t> Calls{0};
     std::string LastFailureLine;
     std::atomic<bool> InStall{false};
-    std::atomic<const char*> ReportedHang{nullptr};  // lock-free, so a signal handler may set it
+    std::atomic<const char*> ReportedHang{nullptr}; // lock-free, so a signal handler may set it
     std::atomic<bool> TakenHang{false};
     std::unique_ptr<Timeline> TheTimeline;
 };

@@ -33,10 +33,18 @@ size_t Utf8Sequence(std::string_view text, uint32_t& codePoint)
 void AppendEscape(std::string& out, uint8_t byte)
 {
     switch (byte) {
-    case '\n': out += "\\n"; return;
-    case '\t': out += "\\t"; return;
-    case '\r': out += "\\r"; return;
-    case '\\': out += "\\\\"; return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
     default: {
         char hex[5];
         std::snprintf(hex, sizeof hex, "\\x%02X", byte);

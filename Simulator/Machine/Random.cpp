@@ -51,7 +51,7 @@ double Random::Gaussian()
         HasSpare = false;
         return Spare;
     }
-    double u = 1.0 - Uniform();  // in (0, 1]: the logarithm stays finite
+    double u = 1.0 - Uniform(); // in (0, 1]: the logarithm stays finite
     double v = Uniform();
     double radius = std::sqrt(-2.0 * std::log(u));
     double angle = 2.0 * 3.14159265358979323846 * v;

@@ -11,9 +11,9 @@ class Random {
 public:
     explicit Random(uint64_t seed);
 
-    uint64_t Next();        // uniformly distributed 64 bits (xoshiro256**)
-    double Uniform();       // in [0, 1)
-    double Gaussian();      // standard normal (Box-Muller)
+    uint64_t Next();   // uniformly distributed 64 bits (xoshiro256**)
+    double Uniform();  // in [0, 1)
+    double Gaussian(); // standard normal (Box-Muller)
 
 private:
     uint64_t State[4];

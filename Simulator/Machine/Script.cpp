@@ -152,7 +152,8 @@ bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error)
         error = "'" + Quoted(text) + "': accepted is TIME " + syntax.Usage;
         return false;
     }
-    error = "'" + Quoted(text) + "': unknown command; accepted: key, close, resize, move, activate, "
+    error = "'" + Quoted(text) +
+            "': unknown command; accepted: key, close, resize, move, activate, "
             "deactivate, post-quit, refresh, stall, gpu-stall, refuse-presents, minimize, restore";
     return false;
 }

@@ -12,19 +12,19 @@
 namespace Sim {
 
 enum class ScriptVerb : uint8_t {
-    Key,             // key NAME down|up
-    Close,           // close: the close box
-    Resize,          // resize W H: the client area's new size
-    Move,            // move X Y: the window's new position
-    Activate,        // activate: the user brings the window to the front
-    Deactivate,      // deactivate: the user switches to another program
-    PostQuit,        // post-quit CODE: a WM_QUIT with that wParam arrives
-    Refresh,         // refresh HZ: the display changes rate
-    Stall,           // stall MS: the next platform call returns MS later
-    GpuStall,        // gpu-stall MS: the next GPU submission takes MS longer
-    RefusePresents,  // refuse-presents N: the next N presents are refused
-    Minimize,        // minimize: the caption's minimize button
-    Restore,         // restore: the taskbar button of the minimized window
+    Key,            // key NAME down|up
+    Close,          // close: the close box
+    Resize,         // resize W H: the client area's new size
+    Move,           // move X Y: the window's new position
+    Activate,       // activate: the user brings the window to the front
+    Deactivate,     // deactivate: the user switches to another program
+    PostQuit,       // post-quit CODE: a WM_QUIT with that wParam arrives
+    Refresh,        // refresh HZ: the display changes rate
+    Stall,          // stall MS: the next platform call returns MS later
+    GpuStall,       // gpu-stall MS: the next GPU submission takes MS longer
+    RefusePresents, // refuse-presents N: the next N presents are refused
+    Minimize,       // minimize: the caption's minimize button
+    Restore,        // restore: the taskbar button of the minimized window
 };
 constexpr int ScriptVerbCount = 13;
 
@@ -37,13 +37,13 @@ constexpr double MaxRefreshHz = 1000.0;
 enum class ScriptKey : uint8_t { Left, Right, Up, Down, Escape };
 
 struct ScriptEvent {
-    Ticks At = 0;  // since the machine's start
+    Ticks At = 0; // since the machine's start
     ScriptVerb Verb = ScriptVerb::Close;
     ScriptKey Key = ScriptKey::Left;
     bool Down = false;
-    int32_t X = 0;        // resize: width; move: x; post-quit: the code; refuse-presents: the count
-    int32_t Y = 0;        // resize: height; move: y
-    double Value = 0.0;   // refresh: hertz; stall and gpu-stall: milliseconds
+    int32_t X = 0;      // resize: width; move: x; post-quit: the code; refuse-presents: the count
+    int32_t Y = 0;      // resize: height; move: y
+    double Value = 0.0; // refresh: hertz; stall and gpu-stall: milliseconds
 };
 
 // Parses a whole script; on failure `error` names the event and what is accepted.

@@ -21,13 +21,13 @@ enum class AdapterKind : uint8_t { Hardware, HardwareNoFences, HardwareFl11_1, S
 // "Call" makes every call of that name fail; "Call#N" only the Nth (counted from 1).
 struct FailPoint {
     std::string Call;
-    uint32_t Occurrence = 0;  // 0: every call
+    uint32_t Occurrence = 0; // 0: every call
 };
 
 struct Settings {
     ClockKind Clock = ClockKind::Real;
     DisplayKind Display = DisplayKind::Headless;
-    std::optional<Ticks> Duration;  // when the machine closes the window; none: never
+    std::optional<Ticks> Duration; // when the machine closes the window; none: never
     double RefreshHz = 60.0;
     double JitterUs = 0.0;
     uint64_t Seed = 1;
@@ -42,7 +42,7 @@ struct Settings {
     std::string TimelinePath;
     ValidationKind Validation = ValidationKind::Abort;
     bool Quiet = false;
-    bool PacingView = true;  // beside the X11 window only
+    bool PacingView = true; // beside the X11 window only
 };
 
 using Environment = std::map<std::string, std::string>;

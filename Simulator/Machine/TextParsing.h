@@ -12,10 +12,10 @@
 
 namespace Sim {
 
-std::optional<double> ParseNumber(std::string_view text);          // finite decimal, sign allowed
-std::optional<int64_t> ParseInteger(std::string_view text);        // decimal, sign allowed
-std::optional<uint64_t> ParseUnsigned(std::string_view text);      // decimal, no sign
-std::optional<Ticks> ParseTime(std::string_view text);             // "500ms", "2.5s", "750us"; not negative
+std::optional<double> ParseNumber(std::string_view text);     // finite decimal, sign allowed
+std::optional<int64_t> ParseInteger(std::string_view text);   // decimal, sign allowed
+std::optional<uint64_t> ParseUnsigned(std::string_view text); // decimal, no sign
+std::optional<Ticks> ParseTime(std::string_view text);        // "500ms", "2.5s", "750us"; not negative
 
 // The longest time ParseTime takes: a day of machine time is far more than any run needs, and it
 // keeps the product of a number and its unit finite.

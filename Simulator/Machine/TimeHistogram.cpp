@@ -40,7 +40,7 @@ Ticks TimeHistogram::Percentile(double fraction) const
             return std::clamp(static_cast<Ticks>(lowest + (width - 1) / 2), Lowest, Highest);
         }
     }
-    return Highest;  // not reached: the rows hold Total times
+    return Highest; // not reached: the rows hold Total times
 }
 
 } // namespace Sim

@@ -24,8 +24,8 @@ public:
     void Add(Ticks time);
 
     uint64_t Count() const { return Total; }
-    Ticks Least() const { return Lowest; }      // 0 when nothing is counted
-    Ticks Greatest() const { return Highest; }  // 0 when nothing is counted
+    Ticks Least() const { return Lowest; }     // 0 when nothing is counted
+    Ticks Greatest() const { return Highest; } // 0 when nothing is counted
     // The time at or below which `fraction` (0 to 1) of the times lie, by nearest rank, to the
     // precision above; 0 when nothing is counted.
     Ticks Percentile(double fraction) const;

@@ -16,8 +16,7 @@ namespace {
 std::string Micros(Ticks ticks)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%" PRId64 ".%" PRId64, ticks / TicksPerMicrosecond,
-                  ticks % TicksPerMicrosecond);
+    std::snprintf(text, sizeof text, "%" PRId64 ".%" PRId64, ticks / TicksPerMicrosecond, ticks % TicksPerMicrosecond);
     return text;
 }
 
@@ -106,8 +105,8 @@ std::string Timeline::Json(const std::string& application) const
             continue;
         out += ",\n{\"ph\":\"";
         out += event->Phase;
-        out += "\",\"name\":\"" + JsonText(event->Name) + "\",\"pid\":" + pid + ",\"tid\":" +
-               std::to_string(event->Track) + ",\"ts\":" + Micros(event->Start - BootCount);
+        out += "\",\"name\":\"" + JsonText(event->Name) + "\",\"pid\":" + pid +
+               ",\"tid\":" + std::to_string(event->Track) + ",\"ts\":" + Micros(event->Start - BootCount);
         if (event->Phase == 'X')
             out += ",\"dur\":" + Micros(event->Duration);
         if (event->Phase == 'i')

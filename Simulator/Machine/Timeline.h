@@ -58,7 +58,7 @@ private:
     void Add(Event event);
 
     const size_t Capacity;
-    std::vector<Event> Ring;   // grows to Capacity, then the oldest are overwritten
+    std::vector<Event> Ring; // grows to Capacity, then the oldest are overwritten
     size_t Next = 0;
     uint64_t Recorded = 0;
     std::vector<std::string> TrackNames{"", "program thread", "display"};

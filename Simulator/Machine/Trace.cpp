@@ -17,7 +17,7 @@ void Append(std::vector<Record>& list, const Record& record, size_t limit, const
 {
     if (list.size() >= limit)
         Fatal(ExitCode::OutsideSubset, "the trace holds " + std::to_string(limit) + " " + what +
-                                       ", as many as it can; the run is too long to record");
+                                           ", as many as it can; the run is too long to record");
     list.push_back(record);
 }
 

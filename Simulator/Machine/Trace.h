@@ -28,37 +28,37 @@ struct ProbeReading {
 
 // One present that a swap chain took (refused presents are only counted).
 struct PresentRecord {
-    Ticks CallTime = 0;    // when Present was called
-    Ticks ReturnTime = 0;  // when it returned
+    Ticks CallTime = 0;   // when Present was called
+    Ticks ReturnTime = 0; // when it returned
     uint32_t SyncInterval = 0;
     uint32_t Flags = 0;
     uint64_t SwapChainAddress = 0;
-    std::optional<Ticks> GpuDone;     // when the GPU had finished everything submitted before it
-    std::optional<uint64_t> ShownAt;  // the refresh at which it reached the screen
-    Ticks ShownTime = 0;              // that refresh's time
-    bool Discarded = false;           // a restarting present dropped it before it reached the screen
-    bool Restart = false;             // it was a restarting present
+    std::optional<Ticks> GpuDone;    // when the GPU had finished everything submitted before it
+    std::optional<uint64_t> ShownAt; // the refresh at which it reached the screen
+    Ticks ShownTime = 0;             // that refresh's time
+    bool Discarded = false;          // a restarting present dropped it before it reached the screen
+    bool Restart = false;            // it was a restarting present
 };
 
 // One refresh of the display and what was on screen after it.
 struct RefreshRecord {
-    uint64_t Count = 0;    // vblanks since the machine's counter started
+    uint64_t Count = 0; // vblanks since the machine's counter started
     Ticks Time = 0;
-    uint32_t Present = 0;  // the number of the present on screen; 0 for none
-    bool New = false;      // that present reached the screen at this refresh
-    std::optional<ProbeReading> Probe;  // of that present's frame, when the probe read one
+    uint32_t Present = 0;              // the number of the present on screen; 0 for none
+    bool New = false;                  // that present reached the screen at this refresh
+    std::optional<ProbeReading> Probe; // of that present's frame, when the probe read one
 };
 
 // The figures of a run so far, which the summary line prints.
 struct TraceFigures {
     uint64_t Refreshes = 0;
-    uint64_t NewFrames = 0;  // refreshes at which a present reached the screen
+    uint64_t NewFrames = 0; // refreshes at which a present reached the screen
     uint64_t Presents = 0;
     uint64_t Refused = 0;
     uint64_t Restarted = 0;
-    uint64_t Discarded = 0;           // presents a restart dropped before they reached the screen
-    Ticks LastPresentToPhoton = 0;    // of the present that reached the screen last
-    TimeHistogram PresentToPhoton;    // of every present that reached the screen
+    uint64_t Discarded = 0;        // presents a restart dropped before they reached the screen
+    Ticks LastPresentToPhoton = 0; // of the present that reached the screen last
+    TimeHistogram PresentToPhoton; // of every present that reached the screen
     // The longest stretch the screen went without a new frame, after the first half second (the
     // program's start-up): from the refresh that showed the last new frame, or from that half
     // second, to a refresh, whether it showed one or not, so that a screen still frozen counts.
@@ -132,7 +132,7 @@ private:
     uint32_t FirstUnsettled = 1;
     std::vector<RefreshRecord> RefreshList;
     TraceFigures Totals;
-    Ticks LastNewFrame = BootCount + StartUp;  // the refresh that showed the last new frame, or later
+    Ticks LastNewFrame = BootCount + StartUp; // the refresh that showed the last new frame, or later
 };
 
 // The two files' text: the presents in the column layout of the common frame-capture tools, and

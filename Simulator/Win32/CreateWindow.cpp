@@ -56,8 +56,8 @@ MINMAXINFO DefaultMinMax(const Win32::System& system, const Win32::Window& windo
 
 } // namespace
 
-HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     Win32::System& system = Win32::Enter("CreateWindowExW");
     CheckSupported(exStyle, style, parent, menu);
@@ -83,8 +83,10 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
 
     MINMAXINFO limits = DefaultMinMax(system, window);
     system.Windows.Send(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    CREATESTRUCTW create{param, instance, menu, parent, window.Height(), window.Width(), window.Rect.top,
-                         window.Rect.left, static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCTW create{param,           instance,         menu,
+                         parent,          window.Height(),  window.Width(),
+                         window.Rect.top, window.Rect.left, static_cast<LONG>(style),
+                         windowName,      className,        exStyle};
     if (!system.Windows.Send(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         system.Windows.Forget(handle);
         return nullptr;

@@ -11,7 +11,8 @@ void ReportPosition(Win32::System& system, Win32::Window& window, const WINDOWPO
     if (!(position.flags & SWP_NOCLIENTMOVE))
         system.Windows.Send(window, WM_MOVE, 0, MAKELPARAM(window.Client.left, window.Client.top));
     if (!(position.flags & SWP_NOCLIENTSIZE) && system.Windows.Find(window.Handle))
-        system.Windows.Send(window, WM_SIZE, window.SizeType(), MAKELPARAM(window.ClientWidth(), window.ClientHeight()));
+        system.Windows.Send(window, WM_SIZE, window.SizeType(),
+                            MAKELPARAM(window.ClientWidth(), window.ClientHeight()));
 }
 
 // The window menu's commands, the caption's buttons and the taskbar's: close, minimize, restore.

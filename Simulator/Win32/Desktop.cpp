@@ -80,7 +80,8 @@ Window* Desktop::MainWindow() const
 Window* Desktop::Successor(const Window& leaving) const
 {
     for (const auto& [handle, window] : Live)
-        if (window != &leaving && window->Visible && !window->Minimized && !window->Destroying && window->Thread == leaving.Thread)
+        if (window != &leaving && window->Visible && !window->Minimized && !window->Destroying &&
+            window->Thread == leaving.Thread)
             return window;
     return nullptr;
 }

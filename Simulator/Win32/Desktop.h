@@ -68,7 +68,7 @@ public:
     double DisplayScale() const { return Scale; }
     RECT ScreenRect() const;
 
-    HWND Foreground = nullptr;  // the foreground window when it is one of ours; null otherwise
+    HWND Foreground = nullptr; // the foreground window when it is one of ours; null otherwise
 
     // Something that watches every message delivered and every one given default handling, as a
     // debugger's message log would; tests use it to see what the program's window procedure did.

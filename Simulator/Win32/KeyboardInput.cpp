@@ -1,8 +1,8 @@
 // The program's view of the keyboard: the asynchronous key state, and input that it synthesizes,
 // which arrives like the keyboard's own: as key messages in the focus window's queue.
 #include "Simulator/Machine/Fatal.h"
-#include "Simulator/Win32/SystemInput.h"
 #include "Simulator/Win32/System.h"
+#include "Simulator/Win32/SystemInput.h"
 
 #include <windows.h>
 

@@ -10,12 +10,12 @@ namespace Win32 {
 namespace {
 
 constexpr int IconicPosition = -32000;
-constexpr double IconicWidth = 160.0;  // at a display scale of 1
+constexpr double IconicWidth = 160.0; // at a display scale of 1
 constexpr double IconicHeight = 24.0;
 // Set in a WINDOWPOS when the window's minimized or maximized state changes.
 constexpr UINT StateChanged = 0x8000;
-constexpr UINT MinimizeFlags =
-    StateChanged | SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER;
+constexpr UINT MinimizeFlags = StateChanged | SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE |
+                               SWP_NOZORDER;
 constexpr UINT RestoreFlags = StateChanged | SWP_NOCOPYBITS | SWP_FRAMECHANGED;
 
 int Scaled(System& system, double size)

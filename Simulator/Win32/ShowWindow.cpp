@@ -36,12 +36,18 @@ void Show(Win32::System& system, Win32::Window& window, bool activate)
         Win32::Activate(system, window);
     system.Windows.Send(window, WM_NCPAINT, 1, 0);
     system.Windows.Send(window, WM_ERASEBKGND, 0x0101, 0);
-    WINDOWPOS changed{window.Handle,  nullptr, window.Rect.left, window.Rect.top, window.Width(), window.Height(),
+    WINDOWPOS changed{window.Handle,
+                      nullptr,
+                      window.Rect.left,
+                      window.Rect.top,
+                      window.Width(),
+                      window.Height(),
                       flags | SWP_NOZORDER | SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE};
     system.Windows.Send(window, WM_WINDOWPOSCHANGED, 0, Parameter(&changed));
     if (!window.EverShown) {
         window.EverShown = true;
-        system.Windows.Send(window, WM_SIZE, window.SizeType(), MAKELPARAM(window.ClientWidth(), window.ClientHeight()));
+        system.Windows.Send(window, WM_SIZE, window.SizeType(),
+                            MAKELPARAM(window.ClientWidth(), window.ClientHeight()));
         system.Windows.Send(window, WM_MOVE, 0, MAKELPARAM(window.Client.left, window.Client.top));
     }
     system.Threads.Current().Queue.NeedsPaint(window.Handle);
@@ -57,7 +63,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand)
         return FALSE;
     bool wasVisible = found->Visible;
     bool activate = true;
-    bool restore = false;  // a minimized window goes back to where it was
+    bool restore = false; // a minimized window goes back to where it was
     switch (showCommand) {
     case SW_HIDE:
         Win32::Hide(system, *found);

@@ -18,8 +18,8 @@ System::System(Sim::Machine& machine)
         Sim::SimulatorFault("a second Win32 system was built while one is running");
     Active = this;
     machine.Failures().Declare({"CreateEventExW", "SetEvent", "VirtualAlloc", "timeGetDevCaps", "timeBeginPeriod",
-                                "RegisterClassExW", "CreateWindowExW", "GetWindowRect", "GetClientRect",
-                                "MoveWindow", "SetWindowLongPtrW"});
+                                "RegisterClassExW", "CreateWindowExW", "GetWindowRect", "GetClientRect", "MoveWindow",
+                                "SetWindowLongPtrW"});
     HandleSystemInput(*this);
 }
 

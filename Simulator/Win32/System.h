@@ -28,7 +28,7 @@ public:
     Desktop Windows;
     Keyboard Keys;
     VirtualMemory Memory;
-    std::multiset<UINT> TimerRequests;  // the periods asked for with timeBeginPeriod, in ms
+    std::multiset<UINT> TimerRequests; // the periods asked for with timeBeginPeriod, in ms
     DWORD MainThreadId;
 };
 

@@ -84,9 +84,8 @@ void DeliverKey(System& system, int virtualKey, bool down)
 void HandleSystemInput(System& system)
 {
     Sim::Machine& machine = system.Machine;
-    machine.Handle(Sim::ScriptVerb::Key, [&system](const Sim::ScriptEvent& event) {
-        DeliverKey(system, VirtualKey(event.Key), event.Down);
-    });
+    machine.Handle(Sim::ScriptVerb::Key,
+                   [&system](const Sim::ScriptEvent& event) { DeliverKey(system, VirtualKey(event.Key), event.Down); });
     machine.Handle(Sim::ScriptVerb::Close, [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window& window) { system.Windows.Send(window, WM_CLOSE, 0, 0); });
     });
@@ -108,12 +107,10 @@ void HandleSystemInput(System& system)
     machine.Handle(Sim::ScriptVerb::Restore, [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window& window) { SystemCommand(system, window, SC_RESTORE); });
     });
-    machine.Handle(Sim::ScriptVerb::PostQuit, [&system](const Sim::ScriptEvent& event) {
-        MainThread(system).Queue.PostQuit(event.X);
-    });
-    machine.Handle(Sim::ScriptVerb::Stall, [&machine](const Sim::ScriptEvent& event) {
-        machine.Stall(Sim::FromMilliseconds(event.Value));
-    });
+    machine.Handle(Sim::ScriptVerb::PostQuit,
+                   [&system](const Sim::ScriptEvent& event) { MainThread(system).Queue.PostQuit(event.X); });
+    machine.Handle(Sim::ScriptVerb::Stall,
+                   [&machine](const Sim::ScriptEvent& event) { machine.Stall(Sim::FromMilliseconds(event.Value)); });
 }
 
 } // namespace Win32

@@ -22,7 +22,7 @@ struct ThreadState {
 
 class ThreadTable {
 public:
-    ThreadState& Current();   // the calling thread's, made on its first call
+    ThreadState& Current(); // the calling thread's, made on its first call
     ThreadState* Find(DWORD id);
 
 private:

@@ -2,8 +2,8 @@
 // for a finer period with timeBeginPeriod.
 #include "Simulator/Win32/System.h"
 
-#include <timeapi.h>
 #include <windows.h>
+#include <timeapi.h>
 
 #include <algorithm>
 

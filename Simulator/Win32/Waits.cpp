@@ -17,7 +17,8 @@ void Record(Win32::System& system, const char* call, Sim::Ticks since, DWORD mil
 {
     if (Sim::Timeline* timeline = system.Machine.Recording())
         timeline->Slice(Sim::Timeline::Program, call, since, system.Machine.Now(),
-                        "\"timeout_ms\":" + (milliseconds == INFINITE ? std::string("\"infinite\"") : std::to_string(milliseconds)) +
+                        "\"timeout_ms\":" +
+                            (milliseconds == INFINITE ? std::string("\"infinite\"") : std::to_string(milliseconds)) +
                             ",\"woke\":\"" + woke + "\"");
 }
 
@@ -63,8 +64,8 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
     if (count >= MaximumWaitObjects) {
         // The platform's answer to too many handles, with the message its verifier would give.
         Sim::InvalidUse("argument-out-of-range", "MsgWaitForMultipleObjects: " + std::to_string(count) +
-                                                     " objects (at most " +
-                                                     std::to_string(MaximumWaitObjects - 1) + ")");
+                                                     " objects (at most " + std::to_string(MaximumWaitObjects - 1) +
+                                                     ")");
         Win32::SetThreadError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
@@ -96,8 +97,8 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
     Sim::Ticks since = system.Machine.Now();
     system.Machine.RunUntil(system.Machine.TimeoutDeadline(milliseconds), ready);
     Record(system, "MsgWaitForMultipleObjects", since, milliseconds,
-           result == WAIT_TIMEOUT      ? "timeout"
+           result == WAIT_TIMEOUT            ? "timeout"
            : result == WAIT_OBJECT_0 + count ? "message"
-                                       : "object " + std::to_string(result - WAIT_OBJECT_0));
+                                             : "object " + std::to_string(result - WAIT_OBJECT_0));
     return result;
 }

@@ -20,16 +20,16 @@ struct Window {
     std::wstring Title;
     DWORD Style = 0;
     DWORD ExStyle = 0;
-    RECT Rect{};    // the whole window, in screen coordinates
-    RECT Client{};  // the client area, in screen coordinates
+    RECT Rect{};   // the whole window, in screen coordinates
+    RECT Client{}; // the client area, in screen coordinates
     LONG_PTR UserData = 0;
     DWORD Thread = 0;
     bool Visible = false;
     bool EverShown = false;
     bool Maximized = false;
-    bool Minimized = false;  // iconic: at the iconic position, with an empty client area
+    bool Minimized = false; // iconic: at the iconic position, with an empty client area
     bool Destroying = false;
-    RECT Normal{};           // while minimized: the rectangle that restoring puts back
+    RECT Normal{}; // while minimized: the rectangle that restoring puts back
 
     LONG Width() const { return Rect.right - Rect.left; }
     LONG Height() const { return Rect.bottom - Rect.top; }

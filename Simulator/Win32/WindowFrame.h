@@ -14,8 +14,8 @@ struct Borders {
 };
 
 // The styles a window of this machine may have; any other bit is outside the simulated subset.
-constexpr DWORD SupportedStyles = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU |
-                                  WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD SupportedStyles = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                                  WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr DWORD SupportedExStyles = WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;
 
 Borders FrameBorders(DWORD style, DWORD exStyle, double scale);

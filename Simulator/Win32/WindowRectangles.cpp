@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr UINT SupportedFlags =
-    SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER;
+constexpr UINT SupportedFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE |
+                                SWP_FRAMECHANGED | SWP_NOOWNERZORDER;
 
 // One of a window's rectangles, for the calls that read them (each a fail point).
 BOOL ReadRectangle(const char* call, HWND window, LPRECT rect, RECT (*read)(const Win32::Window&))
@@ -51,7 +51,8 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
         Win32::SetThreadError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    Win32::Reposition(system, *found, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    Win32::Reposition(system, *found, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
     return TRUE;
 }
 

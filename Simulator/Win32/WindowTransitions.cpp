@@ -111,7 +111,8 @@ void Activate(System& system, Window& window)
     bool programWasActive = system.Windows.Foreground != nullptr;
     if (Window* old = system.Windows.Find(previous)) {
         system.Windows.Send(*old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(window.Handle));
-        system.Windows.Send(*old, WM_ACTIVATE, ActivateState(WA_INACTIVE, *old), reinterpret_cast<LPARAM>(window.Handle));
+        system.Windows.Send(*old, WM_ACTIVATE, ActivateState(WA_INACTIVE, *old),
+                            reinterpret_cast<LPARAM>(window.Handle));
     }
     if (!Alive(system, window))
         return;
@@ -155,7 +156,12 @@ void Hide(System& system, Window& window)
         window.Visible = false;
         window.Style &= ~DWORD(WS_VISIBLE);
         system.Threads.Current().Queue.Painted(window.Handle);
-        WINDOWPOS changed{window.Handle, nullptr, window.Rect.left, window.Rect.top, window.Width(), window.Height(),
+        WINDOWPOS changed{window.Handle,
+                          nullptr,
+                          window.Rect.left,
+                          window.Rect.top,
+                          window.Width(),
+                          window.Height(),
                           HideFlags | SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE};
         system.Windows.Send(window, WM_WINDOWPOSCHANGED, 0, Parameter(&changed));
     }

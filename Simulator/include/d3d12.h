@@ -3,11 +3,11 @@
 // record return it by value.
 #pragma once
 
+#include <windows.h>
 #include <d3dcommon.h>
 #include <dxgicommon.h>
 #include <dxgiformat.h>
 #include <unknwn.h>
-#include <windows.h>
 
 // ---- Constants -----------------------------------------------------------------------------------
 
@@ -751,20 +751,16 @@ typedef struct D3D12_GRAPHICS_PIPELINE_STATE_DESC {
 
 // ---- Interfaces ----------------------------------------------------------------------------------
 
-struct ID3D12Object : public IUnknown {
-};
+struct ID3D12Object : public IUnknown {};
 SIM_INTERFACE_ID(ID3D12Object, 0x40);
 
-struct ID3D12DeviceChild : public ID3D12Object {
-};
+struct ID3D12DeviceChild : public ID3D12Object {};
 SIM_INTERFACE_ID(ID3D12DeviceChild, 0x41);
 
-struct ID3D12Pageable : public ID3D12DeviceChild {
-};
+struct ID3D12Pageable : public ID3D12DeviceChild {};
 SIM_INTERFACE_ID(ID3D12Pageable, 0x42);
 
-struct ID3D12RootSignature : public ID3D12DeviceChild {
-};
+struct ID3D12RootSignature : public ID3D12DeviceChild {};
 SIM_INTERFACE_ID(ID3D12RootSignature, 0x43);
 
 struct ID3D12Resource : public ID3D12Pageable {
@@ -786,8 +782,7 @@ struct ID3D12Fence : public ID3D12Pageable {
 };
 SIM_INTERFACE_ID(ID3D12Fence, 0x46);
 
-struct ID3D12PipelineState : public ID3D12Pageable {
-};
+struct ID3D12PipelineState : public ID3D12Pageable {};
 SIM_INTERFACE_ID(ID3D12PipelineState, 0x47);
 
 struct ID3D12DescriptorHeap : public ID3D12Pageable {
@@ -796,8 +791,7 @@ struct ID3D12DescriptorHeap : public ID3D12Pageable {
 };
 SIM_INTERFACE_ID(ID3D12DescriptorHeap, 0x48);
 
-struct ID3D12CommandList : public ID3D12DeviceChild {
-};
+struct ID3D12CommandList : public ID3D12DeviceChild {};
 SIM_INTERFACE_ID(ID3D12CommandList, 0x49);
 
 struct ID3D12GraphicsCommandList : public ID3D12CommandList {
@@ -871,24 +865,19 @@ struct ID3D12Device : public ID3D12Object {
     virtual HRESULT STDMETHODCALLTYPE CreateFence(UINT64 InitialValue, D3D12_FENCE_FLAGS Flags, REFIID riid,
                                                   void** ppFence) = 0;
     virtual void STDMETHODCALLTYPE GetCopyableFootprints(const D3D12_RESOURCE_DESC* pResourceDesc,
-                                                         UINT FirstSubresource, UINT NumSubresources,
-                                                         UINT64 BaseOffset,
-                                                         D3D12_PLACED_SUBRESOURCE_FOOTPRINT* pLayouts,
-                                                         UINT* pNumRows, UINT64* pRowSizeInBytes,
-                                                         UINT64* pTotalBytes) = 0;
+                                                         UINT FirstSubresource, UINT NumSubresources, UINT64 BaseOffset,
+                                                         D3D12_PLACED_SUBRESOURCE_FOOTPRINT* pLayouts, UINT* pNumRows,
+                                                         UINT64* pRowSizeInBytes, UINT64* pTotalBytes) = 0;
 };
 SIM_INTERFACE_ID(ID3D12Device, 0x4C);
 
-struct ID3D12Device1 : public ID3D12Device {
-};
+struct ID3D12Device1 : public ID3D12Device {};
 SIM_INTERFACE_ID(ID3D12Device1, 0x4D);
 
-struct ID3D12Device2 : public ID3D12Device1 {
-};
+struct ID3D12Device2 : public ID3D12Device1 {};
 SIM_INTERFACE_ID(ID3D12Device2, 0x4E);
 
-struct ID3D12Device3 : public ID3D12Device2 {
-};
+struct ID3D12Device3 : public ID3D12Device2 {};
 SIM_INTERFACE_ID(ID3D12Device3, 0x4F);
 
 struct ID3D12Device4 : public ID3D12Device3 {

@@ -2,8 +2,8 @@
 // and the blob that carries bytes between them. Declared for the simulated machine.
 #pragma once
 
-#include <unknwn.h>
 #include <windows.h>
+#include <unknwn.h>
 
 typedef enum D3D_FEATURE_LEVEL : int {
     D3D_FEATURE_LEVEL_11_0 = 0xb000,

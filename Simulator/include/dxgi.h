@@ -2,10 +2,10 @@
 // and the error codes. Declared for the simulated machine; implemented in Simulator/Dxgi.
 #pragma once
 
+#include <windows.h>
 #include <dxgicommon.h>
 #include <dxgiformat.h>
 #include <unknwn.h>
-#include <windows.h>
 
 // ---- Error codes ---------------------------------------------------------------------------------
 
@@ -79,20 +79,16 @@ typedef struct DXGI_FRAME_STATISTICS {
 
 struct IDXGIOutput;
 
-struct IDXGIObject : public IUnknown {
-};
+struct IDXGIObject : public IUnknown {};
 SIM_INTERFACE_ID(IDXGIObject, 0x10);
 
-struct IDXGIDeviceSubObject : public IDXGIObject {
-};
+struct IDXGIDeviceSubObject : public IDXGIObject {};
 SIM_INTERFACE_ID(IDXGIDeviceSubObject, 0x11);
 
-struct IDXGIAdapter : public IDXGIObject {
-};
+struct IDXGIAdapter : public IDXGIObject {};
 SIM_INTERFACE_ID(IDXGIAdapter, 0x12);
 
-struct IDXGIAdapter1 : public IDXGIAdapter {
-};
+struct IDXGIAdapter1 : public IDXGIAdapter {};
 SIM_INTERFACE_ID(IDXGIAdapter1, 0x13);
 
 struct IDXGISwapChain : public IDXGIDeviceSubObject {
@@ -105,10 +101,8 @@ struct IDXGISwapChain : public IDXGIDeviceSubObject {
 };
 SIM_INTERFACE_ID(IDXGISwapChain, 0x20);
 
-struct IDXGIFactory : public IDXGIObject {
-};
+struct IDXGIFactory : public IDXGIObject {};
 SIM_INTERFACE_ID(IDXGIFactory, 0x18);
 
-struct IDXGIFactory1 : public IDXGIFactory {
-};
+struct IDXGIFactory1 : public IDXGIFactory {};
 SIM_INTERFACE_ID(IDXGIFactory1, 0x19);

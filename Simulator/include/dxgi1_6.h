@@ -51,7 +51,7 @@ typedef enum DXGI_ADAPTER_FLAG3 : int {
     DXGI_ADAPTER_FLAG3_SUPPORT_MONITORED_FENCES = 8,
     DXGI_ADAPTER_FLAG3_SUPPORT_NON_MONITORED_FENCES = 0x10,
     DXGI_ADAPTER_FLAG3_KEEP_ALIVE = 0x20,
-    DXGI_ADAPTER_FLAG3_FORCE_DWORD = -1,  // all 32 bits
+    DXGI_ADAPTER_FLAG3_FORCE_DWORD = -1, // all 32 bits
 } DXGI_ADAPTER_FLAG3;
 DEFINE_ENUM_FLAG_OPERATORS(DXGI_ADAPTER_FLAG3);
 
@@ -94,12 +94,10 @@ typedef enum DXGI_GPU_PREFERENCE : int {
 
 // ---- Adapters ------------------------------------------------------------------------------------
 
-struct IDXGIAdapter2 : public IDXGIAdapter1 {
-};
+struct IDXGIAdapter2 : public IDXGIAdapter1 {};
 SIM_INTERFACE_ID(IDXGIAdapter2, 0x14);
 
-struct IDXGIAdapter3 : public IDXGIAdapter2 {
-};
+struct IDXGIAdapter3 : public IDXGIAdapter2 {};
 SIM_INTERFACE_ID(IDXGIAdapter3, 0x15);
 
 struct IDXGIAdapter4 : public IDXGIAdapter3 {
@@ -109,8 +107,7 @@ SIM_INTERFACE_ID(IDXGIAdapter4, 0x16);
 
 // ---- Swap chains ---------------------------------------------------------------------------------
 
-struct IDXGISwapChain1 : public IDXGISwapChain {
-};
+struct IDXGISwapChain1 : public IDXGISwapChain {};
 SIM_INTERFACE_ID(IDXGISwapChain1, 0x21);
 
 struct IDXGISwapChain2 : public IDXGISwapChain1 {
@@ -135,16 +132,13 @@ struct IDXGIFactory2 : public IDXGIFactory1 {
 };
 SIM_INTERFACE_ID(IDXGIFactory2, 0x1A);
 
-struct IDXGIFactory3 : public IDXGIFactory2 {
-};
+struct IDXGIFactory3 : public IDXGIFactory2 {};
 SIM_INTERFACE_ID(IDXGIFactory3, 0x1B);
 
-struct IDXGIFactory4 : public IDXGIFactory3 {
-};
+struct IDXGIFactory4 : public IDXGIFactory3 {};
 SIM_INTERFACE_ID(IDXGIFactory4, 0x1C);
 
-struct IDXGIFactory5 : public IDXGIFactory4 {
-};
+struct IDXGIFactory5 : public IDXGIFactory4 {};
 SIM_INTERFACE_ID(IDXGIFactory5, 0x1D);
 
 struct IDXGIFactory6 : public IDXGIFactory5 {

@@ -30,11 +30,11 @@ inline bool operator==(const GUID& a, const GUID& b)
 template <class Interface>
 struct SimInterfaceId;
 
-#define SIM_INTERFACE_ID(Interface, number)                                                       \
-    template <>                                                                                  \
-    struct SimInterfaceId<Interface> {                                                           \
-        static constexpr GUID Value{0x504c4e00u + (number), 0x5049, 0x4d21,                      \
-                                    {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, (number)}};       \
+#define SIM_INTERFACE_ID(Interface, number)                                                                \
+    template <>                                                                                            \
+    struct SimInterfaceId<Interface> {                                                                     \
+        static constexpr GUID Value{                                                                       \
+            0x504c4e00u + (number), 0x5049, 0x4d21, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, (number)}}; \
     }
 
 #define __uuidof(Interface) (SimInterfaceId<std::remove_cv_t<Interface>>::Value)

@@ -80,14 +80,35 @@ constexpr std::underlying_type_t<Enumeration> SimFlagBits(Enumeration value)
 {
     return static_cast<std::underlying_type_t<Enumeration>>(value);
 }
-#define DEFINE_ENUM_FLAG_OPERATORS(ENUMTYPE)                                                              \
-    inline constexpr ENUMTYPE operator|(ENUMTYPE a, ENUMTYPE b) { return ENUMTYPE(SimFlagBits(a) | SimFlagBits(b)); } \
-    inline constexpr ENUMTYPE operator&(ENUMTYPE a, ENUMTYPE b) { return ENUMTYPE(SimFlagBits(a) & SimFlagBits(b)); } \
-    inline constexpr ENUMTYPE operator^(ENUMTYPE a, ENUMTYPE b) { return ENUMTYPE(SimFlagBits(a) ^ SimFlagBits(b)); } \
-    inline constexpr ENUMTYPE operator~(ENUMTYPE a) { return ENUMTYPE(~SimFlagBits(a)); }                 \
-    inline ENUMTYPE& operator|=(ENUMTYPE& a, ENUMTYPE b) { return a = a | b; }                           \
-    inline ENUMTYPE& operator&=(ENUMTYPE& a, ENUMTYPE b) { return a = a & b; }                           \
-    inline ENUMTYPE& operator^=(ENUMTYPE& a, ENUMTYPE b) { return a = a ^ b; }
+#define DEFINE_ENUM_FLAG_OPERATORS(ENUMTYPE)                    \
+    inline constexpr ENUMTYPE operator|(ENUMTYPE a, ENUMTYPE b) \
+    {                                                           \
+        return ENUMTYPE(SimFlagBits(a) | SimFlagBits(b));       \
+    }                                                           \
+    inline constexpr ENUMTYPE operator&(ENUMTYPE a, ENUMTYPE b) \
+    {                                                           \
+        return ENUMTYPE(SimFlagBits(a) & SimFlagBits(b));       \
+    }                                                           \
+    inline constexpr ENUMTYPE operator^(ENUMTYPE a, ENUMTYPE b) \
+    {                                                           \
+        return ENUMTYPE(SimFlagBits(a) ^ SimFlagBits(b));       \
+    }                                                           \
+    inline constexpr ENUMTYPE operator~(ENUMTYPE a)             \
+    {                                                           \
+        return ENUMTYPE(~SimFlagBits(a));                       \
+    }                                                           \
+    inline ENUMTYPE& operator|=(ENUMTYPE& a, ENUMTYPE b)        \
+    {                                                           \
+        return a = a | b;                                       \
+    }                                                           \
+    inline ENUMTYPE& operator&=(ENUMTYPE& a, ENUMTYPE b)        \
+    {                                                           \
+        return a = a & b;                                       \
+    }                                                           \
+    inline ENUMTYPE& operator^=(ENUMTYPE& a, ENUMTYPE b)        \
+    {                                                           \
+        return a = a ^ b;                                       \
+    }
 
 typedef void* HANDLE;
 typedef HANDLE* PHANDLE;
@@ -142,7 +163,8 @@ typedef struct _SECURITY_ATTRIBUTES {
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKELONG(a, b) \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEINTATOM(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
@@ -208,7 +230,10 @@ void WINAPI Sleep(DWORD milliseconds);
 typedef struct _RTL_SRWLOCK {
     void* Ptr;
 } SRWLOCK, *PSRWLOCK;
-#define SRWLOCK_INIT {0}
+#define SRWLOCK_INIT \
+    {                \
+        0            \
+    }
 void WINAPI InitializeSRWLock(PSRWLOCK lock);
 void WINAPI AcquireSRWLockExclusive(PSRWLOCK lock);
 void WINAPI ReleaseSRWLockExclusive(PSRWLOCK lock);
@@ -293,16 +318,15 @@ typedef struct tagMSG {
 #define WS_THICKFRAME 0x00040000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
-#define WS_OVERLAPPEDWINDOW \
-    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_OVERLAPPEDWINDOW (WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)
 #define CW_USEDEFAULT ((int)0x80000000)
 
 ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* windowClass);
-HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);

@@ -57,9 +57,9 @@ bool RegisterProgramClass()
 HWND CreateLikeProgram(Role role)
 {
     ExpectWindow(role);
-    return CreateWindowExW(WS_EX_OVERLAPPEDWINDOW, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(ClassAtom)), L"Conformance", WS_OVERLAPPEDWINDOW,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), &CreationMarker);
+    return CreateWindowExW(WS_EX_OVERLAPPEDWINDOW, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(ClassAtom)),
+                           L"Conformance", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), &CreationMarker);
 }
 
 BOOL SizeLikeProgram(HWND window)

@@ -83,7 +83,8 @@ void CheckRestored(Checker& checker, HWND window, const RECT& before)
                   "the restored client area is not 512 x 512");
     checker.Check(!IsIconic(window) && (GetWindowLongPtrW(window, GWL_STYLE) & WS_MINIMIZE) == 0,
                   "the restored window is still minimized");
-    checker.Check(GetActiveWindow() == window && GetFocus() == window, "the restored window is not active with the focus");
+    checker.Check(GetActiveWindow() == window && GetFocus() == window,
+                  "the restored window is not active with the focus");
 }
 
 // A pump after minimizing finds nothing to paint; one after restoring paints once.
@@ -92,9 +93,9 @@ void PumpAfter(Checker& checker, bool restored)
     PumpFiltered();
     if (restored)
         checker.Sequence("the pump after the restore", {
-            {W1, WM_PAINT, Peeked, ""},
-            {W1, WM_PAINT, Direct, ""},
-        });
+                                                           {W1, WM_PAINT, Peeked, ""},
+                                                           {W1, WM_PAINT, Direct, ""},
+                                                       });
     else
         checker.Sequence("the pump after the minimize", {});
 }

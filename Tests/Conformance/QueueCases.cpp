@@ -32,11 +32,11 @@ void QuitInFilteredPeek(Checker& checker)
     PostMessageW(nullptr, WM_USER + 2, 3, 4);
     checker.Check(PumpFiltered() == 1, "the filtered pump did not take WM_QUIT once");
     checker.Sequence("the filtered pump", {
-        {W1, WM_USER + 1, Peeked, "wParam=1 lParam=2"},
-        {W1, WM_USER + 1, Direct, "wParam=1 lParam=2"},
-        {NoWindow, WM_USER + 2, Peeked, "wParam=3 lParam=4"},
-        {NoWindow, WM_QUIT, Peeked, "code=5"},
-    });
+                                              {W1, WM_USER + 1, Peeked, "wParam=1 lParam=2"},
+                                              {W1, WM_USER + 1, Direct, "wParam=1 lParam=2"},
+                                              {NoWindow, WM_USER + 2, Peeked, "wParam=3 lParam=4"},
+                                              {NoWindow, WM_QUIT, Peeked, "code=5"},
+                                          });
     checker.Check(WaitForMessages(0, WaitWakeMask) == WAIT_TIMEOUT, "the taken WM_QUIT still wakes the wait");
     CloseCase();
 }
@@ -103,8 +103,8 @@ void QuitTwice(Checker& checker)
     PostQuitMessage(2);
     checker.Check(PumpFiltered() == 1, "two PostQuitMessage calls did not give one WM_QUIT");
     checker.Sequence("the filtered pump", {
-        {NoWindow, WM_QUIT, Peeked, "code=2"},
-    });
+                                              {NoWindow, WM_QUIT, Peeked, "code=2"},
+                                          });
     CloseCase();
 }
 

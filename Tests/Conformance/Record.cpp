@@ -28,8 +28,7 @@ Role RoleOf(HWND window)
     return Role::Other;
 }
 
-std::string Format(const char* format, long long a, long long b = 0, long long c = 0, long long d = 0,
-                   long long e = 0)
+std::string Format(const char* format, long long a, long long b = 0, long long c = 0, long long d = 0, long long e = 0)
 {
     char text[160];
     std::snprintf(text, sizeof text, format, a, b, c, d, e);
@@ -52,8 +51,8 @@ std::string Creation(LPARAM lParam)
 {
     const CREATESTRUCTW& create = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
     std::string params = create.lpCreateParams == &CreationMarker ? "params=ours" : "params=other";
-    return params + Format(" style=0x%llx ex=0x%llx size=%lldx%lld", static_cast<DWORD>(create.style),
-                           create.dwExStyle, create.cx, create.cy);
+    return params + Format(" style=0x%llx ex=0x%llx size=%lldx%lld", static_cast<DWORD>(create.style), create.dwExStyle,
+                           create.cx, create.cy);
 }
 
 std::string CalcSize(WPARAM wParam, LPARAM lParam)
@@ -179,19 +178,41 @@ std::string MessageName(UINT message)
         const char* Text;
     };
     static constexpr Name Names[] = {
-        {0x0001, "WM_CREATE"},        {0x0002, "WM_DESTROY"},           {0x0003, "WM_MOVE"},
-        {0x0005, "WM_SIZE"},          {0x0006, "WM_ACTIVATE"},          {0x0007, "WM_SETFOCUS"},
-        {0x0008, "WM_KILLFOCUS"},     {0x000F, "WM_PAINT"},             {0x0010, "WM_CLOSE"},
-        {0x0012, "WM_QUIT"},          {0x0013, "WM_QUERYOPEN"},         {0x0014, "WM_ERASEBKGND"},
+        {0x0001, "WM_CREATE"},
+        {0x0002, "WM_DESTROY"},
+        {0x0003, "WM_MOVE"},
+        {0x0005, "WM_SIZE"},
+        {0x0006, "WM_ACTIVATE"},
+        {0x0007, "WM_SETFOCUS"},
+        {0x0008, "WM_KILLFOCUS"},
+        {0x000F, "WM_PAINT"},
+        {0x0010, "WM_CLOSE"},
+        {0x0012, "WM_QUIT"},
+        {0x0013, "WM_QUERYOPEN"},
+        {0x0014, "WM_ERASEBKGND"},
         {0x0018, "WM_SHOWWINDOW"},
-        {0x001C, "WM_ACTIVATEAPP"},   {0x0020, "WM_SETCURSOR"},         {0x0024, "WM_GETMINMAXINFO"},
-        {0x0046, "WM_WINDOWPOSCHANGING"}, {0x0047, "WM_WINDOWPOSCHANGED"}, {0x007F, "WM_GETICON"},
-        {0x0081, "WM_NCCREATE"},      {0x0082, "WM_NCDESTROY"},         {0x0083, "WM_NCCALCSIZE"},
-        {0x0084, "WM_NCHITTEST"},     {0x0085, "WM_NCPAINT"},           {0x0086, "WM_NCACTIVATE"},
-        {0x0100, "WM_KEYDOWN"},       {0x0101, "WM_KEYUP"},             {0x0102, "WM_CHAR"},
+        {0x001C, "WM_ACTIVATEAPP"},
+        {0x0020, "WM_SETCURSOR"},
+        {0x0024, "WM_GETMINMAXINFO"},
+        {0x0046, "WM_WINDOWPOSCHANGING"},
+        {0x0047, "WM_WINDOWPOSCHANGED"},
+        {0x007F, "WM_GETICON"},
+        {0x0081, "WM_NCCREATE"},
+        {0x0082, "WM_NCDESTROY"},
+        {0x0083, "WM_NCCALCSIZE"},
+        {0x0084, "WM_NCHITTEST"},
+        {0x0085, "WM_NCPAINT"},
+        {0x0086, "WM_NCACTIVATE"},
+        {0x0100, "WM_KEYDOWN"},
+        {0x0101, "WM_KEYUP"},
+        {0x0102, "WM_CHAR"},
         {0x0112, "WM_SYSCOMMAND"},
-        {0x0200, "WM_MOUSEMOVE"},     {0x0219, "WM_DEVICECHANGE"},      {0x0281, "WM_IME_SETCONTEXT"},    {0x0282, "WM_IME_NOTIFY"},
-        {0x0285, "WM_IME_SELECT"},    {0x030F, "WM_QUERYNEWPALETTE"},
+        {0x0200, "WM_MOUSEMOVE"},
+        {0x0219, "WM_DEVICECHANGE"},
+        {0x0281, "WM_IME_SETCONTEXT"},
+        {0x0282, "WM_IME_NOTIFY"},
+        {0x0285, "WM_IME_SELECT"},
+        {0x030F, "WM_QUERYNEWPALETTE"},
     };
     for (const Name& name : Names)
         if (name.Message == message)

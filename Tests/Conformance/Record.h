@@ -17,9 +17,9 @@ enum class Role { None, W1, W2, Other };
 struct Recorded {
     Role Window = Role::None;
     UINT Message = 0;
-    bool Nested = false;   // arrived inside DefWindowProcW of another message
-    bool Peeked = false;   // taken from the queue by PeekMessageW, not delivered to a procedure
-    std::string Details;   // "name=value" words: the parameters that matter for this message
+    bool Nested = false; // arrived inside DefWindowProcW of another message
+    bool Peeked = false; // taken from the queue by PeekMessageW, not delivered to a procedure
+    std::string Details; // "name=value" words: the parameters that matter for this message
 };
 
 // The window procedure of the class the cases register; it records, then hands every message to

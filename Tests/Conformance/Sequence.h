@@ -15,9 +15,9 @@ namespace Conformance {
 
 enum EntryFlags : unsigned {
     Direct = 0,
-    Nested = 1,     // inside DefWindowProcW of an earlier message
-    Optional = 2,   // may be absent
-    Peeked = 4,     // taken from the queue by the case's own PeekMessageW
+    Nested = 1,   // inside DefWindowProcW of an earlier message
+    Optional = 2, // may be absent
+    Peeked = 4,   // taken from the queue by the case's own PeekMessageW
 };
 
 struct Expected {

@@ -29,8 +29,8 @@ void WaitDispatchesAndGoesOn(Checker& checker)
     checker.Check(!PumpingWait(event, 50), "PumpingWait on an unsignalled event returned true");
     double elapsed = MillisecondsSince(start);
     checker.Sequence("PumpingWait(50)", {
-        {W1, WM_USER + 3, Direct, "wParam=5 lParam=6"},
-    });
+                                            {W1, WM_USER + 3, Direct, "wParam=5 lParam=6"},
+                                        });
     checker.Check(elapsed >= 45, "the wait ended " + std::to_string(elapsed) + " ms in, before its time");
     SetEvent(event);
     checker.Check(PumpingWait(event, 50), "PumpingWait on a signalled event returned false");
@@ -49,9 +49,9 @@ void ZeroWaitDispatchesNothing(Checker& checker)
     checker.Sequence("PumpingWait(0)", {});
     PumpAll();
     checker.Sequence("the plain pump", {
-        {W1, WM_USER + 4, Peeked, ""},
-        {W1, WM_USER + 4, Direct, ""},
-    });
+                                           {W1, WM_USER + 4, Peeked, ""},
+                                           {W1, WM_USER + 4, Direct, ""},
+                                       });
     SetEvent(event);
     checker.Check(PumpingWait(event, 0), "PumpingWait(0) on a signalled event returned false");
     CloseHandle(event);

@@ -17,11 +17,11 @@ void Creation(Checker& checker)
     HWND window = CreateLikeProgram(W1);
     checker.Check(window != nullptr, "CreateWindowExW failed");
     checker.Sequence("CreateWindowExW", {
-        {W1, WM_GETMINMAXINFO, Direct, ""},
-        {W1, WM_NCCREATE, Direct, "params=ours style=0xcf0000 ex=0x300"},
-        {W1, WM_NCCALCSIZE, Direct, "calc=0"},
-        {W1, WM_CREATE, Direct, "params=ours style=0xcf0000 ex=0x300"},
-    });
+                                            {W1, WM_GETMINMAXINFO, Direct, ""},
+                                            {W1, WM_NCCREATE, Direct, "params=ours style=0xcf0000 ex=0x300"},
+                                            {W1, WM_NCCALCSIZE, Direct, "calc=0"},
+                                            {W1, WM_CREATE, Direct, "params=ours style=0xcf0000 ex=0x300"},
+                                        });
     checker.Check(static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)) == (WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS),
                   "the style after creation is not WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS");
     checker.Check(GetActiveWindow() == nullptr, "a hidden new window is active");
@@ -36,12 +36,12 @@ void MoveHidden(Checker& checker)
     StartRecording();
     checker.Check(SizeLikeProgram(window) != FALSE, "MoveWindow failed");
     checker.Sequence("MoveWindow", {
-        {W1, WM_WINDOWPOSCHANGING, Direct, "flags=0x14 size=524x543"},
-        {W1, WM_GETMINMAXINFO, Nested, ""},
-        {W1, WM_NCCALCSIZE, Direct, "calc=1 size=524x543"},
-        {W1, WM_WINDOWPOSCHANGED, Direct, "flags=0x101e size=524x543"},
-        {W1, WM_SIZE, Nested, "type=0 client=512x512"},
-    });
+                                       {W1, WM_WINDOWPOSCHANGING, Direct, "flags=0x14 size=524x543"},
+                                       {W1, WM_GETMINMAXINFO, Nested, ""},
+                                       {W1, WM_NCCALCSIZE, Direct, "calc=1 size=524x543"},
+                                       {W1, WM_WINDOWPOSCHANGED, Direct, "flags=0x101e size=524x543"},
+                                       {W1, WM_SIZE, Nested, "type=0 client=512x512"},
+                                   });
     RECT client{};
     GetClientRect(window, &client);
     checker.Check(client.right == 512 && client.bottom == 512, "the client area is not 512 x 512");
@@ -57,31 +57,31 @@ void FirstShow(Checker& checker)
     StartRecording();
     checker.Check(ShowWindow(window, SW_SHOWDEFAULT) == FALSE, "ShowWindow says the window was visible");
     checker.Sequence("ShowWindow", {
-        {W1, WM_SHOWWINDOW, Direct, "show=1 status=0"},
-        {W1, WM_WINDOWPOSCHANGING, Direct, "flags=0x43"},
-        {W1, WM_GETICON, Direct | Optional, ""},
-        {W1, WM_GETICON, Direct | Optional, ""},
-        {W1, WM_QUERYNEWPALETTE, Direct | Optional, ""},
-        {W1, WM_ACTIVATEAPP, Direct, "active=1"},
-        {W1, WM_NCACTIVATE, Direct, "active=1"},
-        {W1, WM_ACTIVATE, Direct, "state=1 other=none"},
-        {W1, WM_IME_SELECT, Nested | Optional, ""},
-        {W1, WM_IME_SETCONTEXT, Nested | Optional, ""},
-        {W1, WM_SETFOCUS, Nested, "other=none"},
-        {W1, WM_NCPAINT, Direct, ""},
-        {W1, WM_ERASEBKGND, Direct, ""},
-        {W1, WM_WINDOWPOSCHANGED, Direct, "flags=0x1847 size=524x543"},
-        {W1, WM_SIZE, Direct, "type=0 client=512x512"},
-        {W1, WM_MOVE, Direct, ""},
-    });
+                                       {W1, WM_SHOWWINDOW, Direct, "show=1 status=0"},
+                                       {W1, WM_WINDOWPOSCHANGING, Direct, "flags=0x43"},
+                                       {W1, WM_GETICON, Direct | Optional, ""},
+                                       {W1, WM_GETICON, Direct | Optional, ""},
+                                       {W1, WM_QUERYNEWPALETTE, Direct | Optional, ""},
+                                       {W1, WM_ACTIVATEAPP, Direct, "active=1"},
+                                       {W1, WM_NCACTIVATE, Direct, "active=1"},
+                                       {W1, WM_ACTIVATE, Direct, "state=1 other=none"},
+                                       {W1, WM_IME_SELECT, Nested | Optional, ""},
+                                       {W1, WM_IME_SETCONTEXT, Nested | Optional, ""},
+                                       {W1, WM_SETFOCUS, Nested, "other=none"},
+                                       {W1, WM_NCPAINT, Direct, ""},
+                                       {W1, WM_ERASEBKGND, Direct, ""},
+                                       {W1, WM_WINDOWPOSCHANGED, Direct, "flags=0x1847 size=524x543"},
+                                       {W1, WM_SIZE, Direct, "type=0 client=512x512"},
+                                       {W1, WM_MOVE, Direct, ""},
+                                   });
     checker.Check(GetActiveWindow() == window, "the shown window is not active");
     checker.Check(GetFocus() == window, "the shown window has no focus");
     checker.Check(HIWORD(GetQueueStatus(QS_PAINT)) == QS_PAINT, "the shown window needs no paint");
     PumpFiltered();
     checker.Sequence("the first pump", {
-        {W1, WM_PAINT, Peeked, ""},
-        {W1, WM_PAINT, Direct, ""},
-    });
+                                           {W1, WM_PAINT, Peeked, ""},
+                                           {W1, WM_PAINT, Direct, ""},
+                                       });
     PumpFiltered();
     checker.Sequence("the second pump", {});
     CloseCase();
@@ -124,25 +124,26 @@ void ResizeAndMove(Checker& checker)
     StartRecording();
     SetWindowPos(window, nullptr, 0, 0, 812, 631, SWP_NOMOVE | SWP_NOZORDER);
     checker.Sequence("SetWindowPos(size)", {
-        {W1, WM_WINDOWPOSCHANGING, Direct, "flags=0x6 size=812x631"},
-        {W1, WM_GETMINMAXINFO, Nested, ""},
-        {W1, WM_NCCALCSIZE, Direct, "calc=1 size=812x631"},
-        {W1, WM_NCPAINT, Direct, ""},
-        {W1, WM_ERASEBKGND, Direct, ""},
-        {W1, WM_WINDOWPOSCHANGED, Direct, "flags=0x1006 size=812x631"},
-        {W1, WM_SIZE, Nested, "type=0 client=800x600"},
-    });
+                                               {W1, WM_WINDOWPOSCHANGING, Direct, "flags=0x6 size=812x631"},
+                                               {W1, WM_GETMINMAXINFO, Nested, ""},
+                                               {W1, WM_NCCALCSIZE, Direct, "calc=1 size=812x631"},
+                                               {W1, WM_NCPAINT, Direct, ""},
+                                               {W1, WM_ERASEBKGND, Direct, ""},
+                                               {W1, WM_WINDOWPOSCHANGED, Direct, "flags=0x1006 size=812x631"},
+                                               {W1, WM_SIZE, Nested, "type=0 client=800x600"},
+                                           });
     PumpFiltered();
     checker.Sequence("the pump after the resize", {
-        {W1, WM_PAINT, Peeked, ""},
-        {W1, WM_PAINT, Direct, ""},
-    });
+                                                      {W1, WM_PAINT, Peeked, ""},
+                                                      {W1, WM_PAINT, Direct, ""},
+                                                  });
     SetWindowPos(window, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    checker.Sequence("SetWindowPos(position)", {
-        {W1, WM_WINDOWPOSCHANGING, Direct, "flags=0x5 pos=40,30 size=0x0"},
-        {W1, WM_WINDOWPOSCHANGED, Direct, "flags=0x805 pos=40,30 size=812x631"},
-        {W1, WM_MOVE, Nested, "client=46,55"},
-    });
+    checker.Sequence("SetWindowPos(position)",
+                     {
+                         {W1, WM_WINDOWPOSCHANGING, Direct, "flags=0x5 pos=40,30 size=0x0"},
+                         {W1, WM_WINDOWPOSCHANGED, Direct, "flags=0x805 pos=40,30 size=812x631"},
+                         {W1, WM_MOVE, Nested, "client=46,55"},
+                     });
     PumpFiltered();
     checker.Sequence("the pump after the move", {});
     CloseCase();
@@ -157,29 +158,29 @@ void SecondWindow(Checker& checker)
     StartRecording();
     ShowWindow(second, SW_SHOWNA);
     checker.Sequence("ShowWindow(SW_SHOWNA)", {
-        {W2, WM_SHOWWINDOW, Direct, "show=1"},
-        {W2, WM_WINDOWPOSCHANGING, Direct, "flags=0x53"},
-        {W2, WM_GETICON, Direct | Optional, ""},
-        {W2, WM_GETICON, Direct | Optional, ""},
-        {W2, WM_NCPAINT, Direct, ""},
-        {W2, WM_ERASEBKGND, Direct, ""},
-        {W2, WM_WINDOWPOSCHANGED, Direct, "flags=0x1857"},
-        {W2, WM_SIZE, Direct, "type=0"},
-        {W2, WM_MOVE, Direct, ""},
-    });
+                                                  {W2, WM_SHOWWINDOW, Direct, "show=1"},
+                                                  {W2, WM_WINDOWPOSCHANGING, Direct, "flags=0x53"},
+                                                  {W2, WM_GETICON, Direct | Optional, ""},
+                                                  {W2, WM_GETICON, Direct | Optional, ""},
+                                                  {W2, WM_NCPAINT, Direct, ""},
+                                                  {W2, WM_ERASEBKGND, Direct, ""},
+                                                  {W2, WM_WINDOWPOSCHANGED, Direct, "flags=0x1857"},
+                                                  {W2, WM_SIZE, Direct, "type=0"},
+                                                  {W2, WM_MOVE, Direct, ""},
+                                              });
     checker.Check(GetActiveWindow() == first, "SW_SHOWNA took the activation");
     checker.Check(SetForegroundWindow(second) != FALSE, "SetForegroundWindow failed");
     checker.Sequence("SetForegroundWindow", {
-        {W1, WM_NCACTIVATE, Direct, "active=0"},
-        {W1, WM_ACTIVATE, Direct, "state=0 other=W2"},
-        {W2, WM_QUERYNEWPALETTE, Direct | Optional, ""},
-        {W2, WM_NCACTIVATE, Direct, "active=1"},
-        {W2, WM_ACTIVATE, Direct, "state=1 other=W1"},
-        {W1, WM_KILLFOCUS, Nested, "other=W2"},
-        {W1, WM_IME_SETCONTEXT, Nested | Optional, ""},
-        {W2, WM_IME_SETCONTEXT, Nested | Optional, ""},
-        {W2, WM_SETFOCUS, Nested, "other=W1"},
-    });
+                                                {W1, WM_NCACTIVATE, Direct, "active=0"},
+                                                {W1, WM_ACTIVATE, Direct, "state=0 other=W2"},
+                                                {W2, WM_QUERYNEWPALETTE, Direct | Optional, ""},
+                                                {W2, WM_NCACTIVATE, Direct, "active=1"},
+                                                {W2, WM_ACTIVATE, Direct, "state=1 other=W1"},
+                                                {W1, WM_KILLFOCUS, Nested, "other=W2"},
+                                                {W1, WM_IME_SETCONTEXT, Nested | Optional, ""},
+                                                {W2, WM_IME_SETCONTEXT, Nested | Optional, ""},
+                                                {W2, WM_SETFOCUS, Nested, "other=W1"},
+                                            });
     checker.Check(GetActiveWindow() == second && GetFocus() == second, "the second window is not active");
     CloseCase();
 }
@@ -193,29 +194,29 @@ void SecondWindowDestroyed(Checker& checker)
     StartRecording();
     DestroyWindow(second);
     checker.Sequence("DestroyWindow(active)", {
-        {W2, WM_WINDOWPOSCHANGING, Direct, "flags=0x97"},
-        {W2, WM_WINDOWPOSCHANGED, Direct, "flags=0x1897"},
-        {W2, WM_NCACTIVATE, Direct, "active=0"},
-        {W2, WM_ACTIVATE, Direct, "state=0 other=W1"},
-        {W1, WM_QUERYNEWPALETTE, Direct | Optional, ""},
-        {W1, WM_NCACTIVATE, Direct, "active=1"},
-        {W1, WM_ACTIVATE, Direct, "state=1 other=W2"},
-        {W2, WM_KILLFOCUS, Nested, "other=W1"},
-        {W2, WM_IME_SETCONTEXT, Nested | Optional, ""},
-        {W1, WM_IME_SETCONTEXT, Nested | Optional, ""},
-        {W1, WM_SETFOCUS, Nested, "other=W2"},
-        {W2, WM_DESTROY, Direct, ""},
-        {W2, WM_NCDESTROY, Direct, ""},
-    });
+                                                  {W2, WM_WINDOWPOSCHANGING, Direct, "flags=0x97"},
+                                                  {W2, WM_WINDOWPOSCHANGED, Direct, "flags=0x1897"},
+                                                  {W2, WM_NCACTIVATE, Direct, "active=0"},
+                                                  {W2, WM_ACTIVATE, Direct, "state=0 other=W1"},
+                                                  {W1, WM_QUERYNEWPALETTE, Direct | Optional, ""},
+                                                  {W1, WM_NCACTIVATE, Direct, "active=1"},
+                                                  {W1, WM_ACTIVATE, Direct, "state=1 other=W2"},
+                                                  {W2, WM_KILLFOCUS, Nested, "other=W1"},
+                                                  {W2, WM_IME_SETCONTEXT, Nested | Optional, ""},
+                                                  {W1, WM_IME_SETCONTEXT, Nested | Optional, ""},
+                                                  {W1, WM_SETFOCUS, Nested, "other=W2"},
+                                                  {W2, WM_DESTROY, Direct, ""},
+                                                  {W2, WM_NCDESTROY, Direct, ""},
+                                              });
     checker.Check(GetActiveWindow() == first && GetFocus() == first, "the remaining window did not become active");
     StopRecording();
     CreateLikeProgram(W2);
     StartRecording();
     DestroyWindow(WindowOf(W2));
     checker.Sequence("DestroyWindow(hidden)", {
-        {W2, WM_DESTROY, Direct, ""},
-        {W2, WM_NCDESTROY, Direct, ""},
-    });
+                                                  {W2, WM_DESTROY, Direct, ""},
+                                                  {W2, WM_NCDESTROY, Direct, ""},
+                                              });
     checker.Check(GetActiveWindow() == first, "destroying a hidden window changed the active window");
     CloseCase();
 }

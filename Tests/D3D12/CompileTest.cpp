@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr HRESULT FileNotFound = static_cast<HRESULT>(0x80070002L);  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+constexpr HRESULT FileNotFound = static_cast<HRESULT>(0x80070002L); // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
 
 class CompileTest : public MachineTest {
 protected:
@@ -42,10 +42,7 @@ protected:
         return D3DCompileFromFile(file, nullptr, nullptr, entry, target, 0, 0, &Code, &Messages);
     }
 
-    std::string MessageText() const
-    {
-        return Messages ? static_cast<const char*>(Messages->GetBufferPointer()) : "";
-    }
+    std::string MessageText() const { return Messages ? static_cast<const char*>(Messages->GetBufferPointer()) : ""; }
 
     std::filesystem::path Previous;
     std::filesystem::path Directory;

@@ -7,7 +7,7 @@ namespace {
 
 struct AdapterCase {
     Sim::AdapterKind Kind;
-    HRESULT At12_0;  // D3D12CreateDevice without an output, minimum feature level 12_0
+    HRESULT At12_0; // D3D12CreateDevice without an output, minimum feature level 12_0
     HRESULT At11_1;
 };
 

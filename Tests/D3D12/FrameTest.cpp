@@ -19,7 +19,7 @@ using SceneTest::Item;
 using SceneTest::Pixel;
 using SceneTest::PixelAt;
 
-constexpr Pixel Clear = {128, 128, 128, 255};  // 0.5 rounds to 128
+constexpr Pixel Clear = {128, 128, 128, 255}; // 0.5 rounds to 128
 
 // The quad at (dx, dy) on a 512 x 512 target covers 128 x 128 pixels from (192 + 256 dx, 192 - 256 dy).
 // Through a pixel's centre s runs 0..1 left to right and t 0..1 bottom to top; the texture's u is s
@@ -111,7 +111,7 @@ protected:
         Quad = std::make_unique<SceneTest::Scene>(Device, SceneTest::DemoShaders());
         Lists = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
         ASSERT_TRUE(Ready());
-        ASSERT_EQ(Present(), S_OK);  // the program shows its first buffer before drawing
+        ASSERT_EQ(Present(), S_OK); // the program shows its first buffer before drawing
     }
 
     // Draws a frame into the current back buffer, presents it and runs until it is on screen.

@@ -21,7 +21,7 @@ constexpr char PixelShader[] = "float4 main() : SV_Target { return float4(1, 1, 
 struct Failure {
     const char* Name;
     std::function<void()> Work;
-    const char* Line;  // what the run's last line says after the call and the queue
+    const char* Line; // what the run's last line says after the call and the queue
 };
 
 void PrintTo(const Failure& failure, std::ostream* out)

@@ -16,9 +16,9 @@ using SceneTest::Pixel;
 using SceneTest::PixelAt;
 using SceneTest::Scene;
 
-constexpr Pixel Grey = {128, 128, 128, 255};  // the scene's clear colour
+constexpr Pixel Grey = {128, 128, 128, 255}; // the scene's clear colour
 constexpr Pixel Black = {0, 0, 0, 255};
-constexpr Pixel Nothing = {0, 0, 0, 0};  // what a draw sampling a zeroed texture writes
+constexpr Pixel Nothing = {0, 0, 0, 0}; // what a draw sampling a zeroed texture writes
 constexpr float BlackColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float RedColor[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float GreenColor[4] = {0.0f, 1.0f, 0.0f, 1.0f};
@@ -64,7 +64,7 @@ protected:
         D3D12_TEXTURE_COPY_LOCATION source{nullptr, D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT, {}};
         UINT64 total = 0;
         Device->GetCopyableFootprints(&desc, 0, 1, 0, &source.PlacedFootprint, nullptr, nullptr, &total);
-        source.pResource = SceneTest::MakeBuffer(Device, D3D12_HEAP_TYPE_UPLOAD, total);  // made zeroed
+        source.pResource = SceneTest::MakeBuffer(Device, D3D12_HEAP_TYPE_UPLOAD, total); // made zeroed
         D3D12_TEXTURE_COPY_LOCATION destination{texture, D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX, {}};
         ID3D12CommandQueue* queue = MakeQueue(Device, D3D12_COMMAND_LIST_TYPE_COPY);
         Recorder copy = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_COPY);
@@ -107,7 +107,7 @@ TEST_F(PendingWorkTest, TheWorkRunsInTheOrderItWasExecuted)
 struct ClearCase {
     const char* Name;
     std::vector<D3D12_RECT> Rects;
-    bool Whole;  // the clear sets every pixel, so the frame before it is never computed
+    bool Whole; // the clear sets every pixel, so the frame before it is never computed
 };
 
 const ClearCase ClearCases[] = {
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Clears, ClearDrops, ::testing::ValuesIn(ClearCases),
 TEST_F(PendingWorkTest, ADrawUsesTheConstantsOfItsGpuTime)
 {
     Draw({Item{0.25f, -0.25f, 0.0f}});
-    Quad->SetItem(0, Item{-0.5f, 0.5f, 0.0f});  // as the program writes the next frame's
+    Quad->SetItem(0, Item{-0.5f, 0.5f, 0.0f}); // as the program writes the next frame's
     EXPECT_NE(PixelAt(Target.Resource, 320, 320), Grey) << "the quad where the draw's constants put it";
     EXPECT_EQ(PixelAt(Target.Resource, 128, 128), Grey) << "nothing where the rewritten constants would";
 }

@@ -38,7 +38,7 @@ struct PipelineCase {
     std::string Shaders;
     std::function<void(SceneTest::RootDescription&)> ChangeRoot;
     std::vector<D3D12_INPUT_ELEMENT_DESC> Layout;
-    const char* Problem;  // nothing: the pipeline is made
+    const char* Problem; // nothing: the pipeline is made
 };
 
 void PrintTo(const PipelineCase& c, std::ostream* out)

@@ -74,8 +74,9 @@ std::string DemoShaders()
 
 RootDescription::RootDescription()
 {
-    Texture = D3D12_DESCRIPTOR_RANGE1{D3D12_DESCRIPTOR_RANGE_TYPE_SRV, 1, 0, 0, D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC,
-                                      D3D12_DESCRIPTOR_RANGE_OFFSET_APPEND};
+    Texture = D3D12_DESCRIPTOR_RANGE1{
+        D3D12_DESCRIPTOR_RANGE_TYPE_SRV,     1, 0, 0, D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC,
+        D3D12_DESCRIPTOR_RANGE_OFFSET_APPEND};
     Parameters[0].ParameterType = D3D12_ROOT_PARAMETER_TYPE_CBV;
     Parameters[0].Descriptor = D3D12_ROOT_DESCRIPTOR1{0, 0, D3D12_ROOT_DESCRIPTOR_FLAG_DATA_STATIC};
     Parameters[0].ShaderVisibility = D3D12_SHADER_VISIBILITY_ALL;
@@ -146,8 +147,8 @@ ID3D12RootSignature* MakeRootSignature(ID3D12Device4* device, const RootDescript
     Succeed(D3D12SerializeVersionedRootSignature(&description.Desc, &blob, nullptr));
     ID3D12RootSignature* signature = nullptr;
     if (blob) {
-        Succeed(device->CreateRootSignature(0, blob->GetBufferPointer(), blob->GetBufferSize(),
-                                              IID_PPV_ARGS(&signature)));
+        Succeed(
+            device->CreateRootSignature(0, blob->GetBufferPointer(), blob->GetBufferSize(), IID_PPV_ARGS(&signature)));
         blob->Release();
     }
     return signature;
@@ -157,13 +158,21 @@ ID3D12Resource* MakeBuffer(ID3D12Device4* device, D3D12_HEAP_TYPE heap, UINT64 w
 {
     D3D12_HEAP_PROPERTIES properties{};
     properties.Type = heap;
-    D3D12_RESOURCE_DESC desc{D3D12_RESOURCE_DIMENSION_BUFFER, 0x10000, width, 1, 1, 1, DXGI_FORMAT_UNKNOWN,
-                             DXGI_SAMPLE_DESC{1, 0}, D3D12_TEXTURE_LAYOUT_ROW_MAJOR, D3D12_RESOURCE_FLAG_NONE};
-    D3D12_RESOURCE_STATES state =
-        heap == D3D12_HEAP_TYPE_UPLOAD ? D3D12_RESOURCE_STATE_GENERIC_READ : D3D12_RESOURCE_STATE_COMMON;
+    D3D12_RESOURCE_DESC desc{D3D12_RESOURCE_DIMENSION_BUFFER,
+                             0x10000,
+                             width,
+                             1,
+                             1,
+                             1,
+                             DXGI_FORMAT_UNKNOWN,
+                             DXGI_SAMPLE_DESC{1, 0},
+                             D3D12_TEXTURE_LAYOUT_ROW_MAJOR,
+                             D3D12_RESOURCE_FLAG_NONE};
+    D3D12_RESOURCE_STATES state = heap == D3D12_HEAP_TYPE_UPLOAD ? D3D12_RESOURCE_STATE_GENERIC_READ
+                                                                 : D3D12_RESOURCE_STATE_COMMON;
     ID3D12Resource* buffer = nullptr;
     Succeed(device->CreateCommittedResource(&properties, D3D12_HEAP_FLAG_NONE, &desc, state, nullptr,
-                                              IID_PPV_ARGS(&buffer)));
+                                            IID_PPV_ARGS(&buffer)));
     return buffer;
 }
 
@@ -171,11 +180,19 @@ ID3D12Resource* MakeTexture(ID3D12Device4* device, UINT width, UINT height, D3D1
 {
     D3D12_HEAP_PROPERTIES properties{};
     properties.Type = D3D12_HEAP_TYPE_DEFAULT;
-    D3D12_RESOURCE_DESC desc{D3D12_RESOURCE_DIMENSION_TEXTURE2D, 0, width, height, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM,
-                             DXGI_SAMPLE_DESC{1, 0}, D3D12_TEXTURE_LAYOUT_UNKNOWN, flags};
+    D3D12_RESOURCE_DESC desc{D3D12_RESOURCE_DIMENSION_TEXTURE2D,
+                             0,
+                             width,
+                             height,
+                             1,
+                             1,
+                             DXGI_FORMAT_R8G8B8A8_UNORM,
+                             DXGI_SAMPLE_DESC{1, 0},
+                             D3D12_TEXTURE_LAYOUT_UNKNOWN,
+                             flags};
     ID3D12Resource* texture = nullptr;
     Succeed(device->CreateCommittedResource(&properties, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_COMMON,
-                                              nullptr, IID_PPV_ARGS(&texture)));
+                                            nullptr, IID_PPV_ARGS(&texture)));
     return texture;
 }
 
@@ -267,8 +284,8 @@ void Scene::Upload()
     ID3D12GraphicsCommandList* list = nullptr;
     Succeed(Device->CreateCommandQueue(&queueDesc, IID_PPV_ARGS(&queue)));
     Succeed(Device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_COPY, IID_PPV_ARGS(&allocator)));
-    Succeed(Device->CreateCommandList1(0, D3D12_COMMAND_LIST_TYPE_COPY, D3D12_COMMAND_LIST_FLAG_NONE,
-                                         IID_PPV_ARGS(&list)));
+    Succeed(
+        Device->CreateCommandList1(0, D3D12_COMMAND_LIST_TYPE_COPY, D3D12_COMMAND_LIST_FLAG_NONE, IID_PPV_ARGS(&list)));
     list->Reset(allocator, nullptr);
     list->CopyResource(Vertices, vertices);
     list->CopyResource(Indices, indices);

@@ -57,7 +57,7 @@ protected:
 
 struct QueueCase {
     D3D12_COMMAND_LIST_TYPE Type;
-    Ticks ListTime;  // with GPU_MS = 4
+    Ticks ListTime; // with GPU_MS = 4
 };
 
 void PrintTo(const QueueCase& queueCase, std::ostream* out)

@@ -16,10 +16,10 @@ using SceneTest::Scene;
 
 struct Rig {
     ID3D12Device4* Device;
-    ID3D12CommandQueue* Queue;  // the swap chain's direct queue
+    ID3D12CommandQueue* Queue; // the swap chain's direct queue
     IDXGISwapChain3* Chain;
     Scene& Quad;
-    SceneTest::Target Target;  // a 64 x 64 render-target texture in the common state
+    SceneTest::Target Target; // a 64 x 64 render-target texture in the common state
     Recorder Direct;
     Recorder Copy;
     ID3D12CommandQueue* CopyQueue;
@@ -90,7 +90,7 @@ protected:
 struct ViolationCase {
     const char* Name;
     std::function<void(Rig&)> Break;
-    const char* Message;  // a regular expression
+    const char* Message; // a regular expression
 };
 
 void PrintTo(const ViolationCase& violation, std::ostream* out)
@@ -228,8 +228,8 @@ const ViolationCase Cases[] = {
      "descriptor 0 reaches past the end of ID3D12DescriptorHeap #[0-9]+ \\(1 descriptors\\)"},
     {"ATableWhoseDescriptorHoldsNoView",
      [](Rig& o) {
-         ID3D12DescriptorHeap* empty =
-             o.Heap(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
+         ID3D12DescriptorHeap* empty = o.Heap(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV,
+                                              D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
          o.StartFrame();
          ID3D12DescriptorHeap* heaps[] = {empty};
          o.List()->SetDescriptorHeaps(1, heaps);
@@ -250,8 +250,8 @@ const ViolationCase Cases[] = {
      "#[0-9]+, which holds no render-target view"},
     {"ATableInAHeapThatIsNotTheOneSet",
      [](Rig& o) {
-         ID3D12DescriptorHeap* other =
-             o.Heap(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
+         ID3D12DescriptorHeap* other = o.Heap(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV,
+                                              D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
          o.StartFrame();
          o.List()->SetGraphicsRootDescriptorTable(1, other->GetGPUDescriptorHandleForHeapStart());
      },

@@ -85,8 +85,8 @@ TEST_F(ResourceTest, DefaultHeapResourcesCannotBeMappedNorUploadOnesMadeOutsideG
     void* bytes = reinterpret_cast<void*>(1);
     EXPECT_EQ(buffer->Map(0, nullptr, &bytes), E_INVALIDARG);
     EXPECT_EQ(bytes, nullptr);
-    D3D12_HEAP_PROPERTIES upload{D3D12_HEAP_TYPE_UPLOAD, D3D12_CPU_PAGE_PROPERTY_UNKNOWN, D3D12_MEMORY_POOL_UNKNOWN,
-                                 0, 0};
+    D3D12_HEAP_PROPERTIES upload{D3D12_HEAP_TYPE_UPLOAD, D3D12_CPU_PAGE_PROPERTY_UNKNOWN, D3D12_MEMORY_POOL_UNKNOWN, 0,
+                                 0};
     D3D12_RESOURCE_DESC desc = buffer->GetDesc();
     ID3D12Resource* made = nullptr;
     EXPECT_EQ(Device->CreateCommittedResource(&upload, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_COMMON,
@@ -101,10 +101,18 @@ TEST_F(ResourceTest, CreationAndMappingFailAtTheirFailPoints)
     settings.Fail = {{"CreateCommittedResource", 2}, {"Map", 1}};
     Boot(settings);
     Device = MakeDevice();
-    D3D12_HEAP_PROPERTIES upload{D3D12_HEAP_TYPE_UPLOAD, D3D12_CPU_PAGE_PROPERTY_UNKNOWN, D3D12_MEMORY_POOL_UNKNOWN,
-                                 0, 0};
-    D3D12_RESOURCE_DESC desc{D3D12_RESOURCE_DIMENSION_BUFFER, 0, 64, 1, 1, 1, DXGI_FORMAT_UNKNOWN,
-                             DXGI_SAMPLE_DESC{1, 0}, D3D12_TEXTURE_LAYOUT_ROW_MAJOR, D3D12_RESOURCE_FLAG_NONE};
+    D3D12_HEAP_PROPERTIES upload{D3D12_HEAP_TYPE_UPLOAD, D3D12_CPU_PAGE_PROPERTY_UNKNOWN, D3D12_MEMORY_POOL_UNKNOWN, 0,
+                                 0};
+    D3D12_RESOURCE_DESC desc{D3D12_RESOURCE_DIMENSION_BUFFER,
+                             0,
+                             64,
+                             1,
+                             1,
+                             1,
+                             DXGI_FORMAT_UNKNOWN,
+                             DXGI_SAMPLE_DESC{1, 0},
+                             D3D12_TEXTURE_LAYOUT_ROW_MAJOR,
+                             D3D12_RESOURCE_FLAG_NONE};
     ID3D12Resource* made[2] = {};
     for (ID3D12Resource*& resource : made)
         Device->CreateCommittedResource(&upload, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_GENERIC_READ,
@@ -134,10 +142,10 @@ class FootprintTest : public ResourceTest, public ::testing::WithParamInterface<
 TEST_P(FootprintTest, FollowTheAlignments)
 {
     const FootprintCase& c = GetParam();
-    D3D12_RESOURCE_DESC desc =
-        (c.Buffer ? SceneTest::MakeBuffer(Device, D3D12_HEAP_TYPE_DEFAULT, c.Width)
-                  : SceneTest::MakeTexture(Device, UINT(c.Width), c.Height, D3D12_RESOURCE_FLAG_NONE))
-            ->GetDesc();
+    D3D12_RESOURCE_DESC desc = (c.Buffer
+                                    ? SceneTest::MakeBuffer(Device, D3D12_HEAP_TYPE_DEFAULT, c.Width)
+                                    : SceneTest::MakeTexture(Device, UINT(c.Width), c.Height, D3D12_RESOURCE_FLAG_NONE))
+                                   ->GetDesc();
     D3D12_PLACED_SUBRESOURCE_FOOTPRINT footprint{};
     UINT rows = 0;
     UINT64 rowBytes = 0;
@@ -183,7 +191,7 @@ TEST_F(ResourceTest, CopiesThroughAPaddedFootprintLandRowByRow)
         bytes[i] = uint8_t(i * 7 + i / 256);
     D3D12_TEXTURE_COPY_LOCATION destination{texture, D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX, {}};
     destination.SubresourceIndex = 0;
-    D3D12_BOX box{3, 1, 0, 5, 3, 1};  // texels (3..4, 1..2)
+    D3D12_BOX box{3, 1, 0, 5, 3, 1}; // texels (3..4, 1..2)
     lists.List->Reset(lists.Allocator, nullptr);
     lists.List->CopyTextureRegion(&destination, 0, 0, 0, &source, nullptr);
     lists.List->CopyTextureRegion(&destination, 90, 0, 0, &source, &box);

@@ -78,22 +78,22 @@ TEST_P(BadDescriptionTest, GivesAnErrorBlobAndNoBlob)
 
 INSTANTIATE_TEST_SUITE_P(
     RootSignatures, BadDescriptionTest,
-    ::testing::Values(
-        BadCase{"ATableWithoutRanges", [](auto& d) { d.Parameters[1].DescriptorTable.NumDescriptorRanges = 0; },
-                "root parameter 1: a descriptor table needs at least one range"},
-        BadCase{"ARangeOfNoDescriptors", [](auto& d) { d.Texture.NumDescriptors = 0; },
-                "root parameter 1: range 0: a range of no descriptors"},
-        BadCase{"AConstantBufferGivenTwiceToAllStages",
-                [](auto& d) { d.Parameters[1] = d.Parameters[0]; },
-                "register b0, space 0 is given twice to one stage"},
-        BadCase{"StaticAndVolatileData",
-                [](auto& d) {
-                    d.Texture.Flags =
-                        D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC | D3D12_DESCRIPTOR_RANGE_FLAG_DATA_VOLATILE;
-                },
-                "root parameter 1: range 0: more than one of the DATA flags"},
-        BadCase{"ATextureGivenTwiceToThePixelStage", [](auto& d) { d.Parameters[0] = d.Parameters[1]; },
-                "register t0, space 0 is given twice to one stage"}),
+    ::testing::Values(BadCase{"ATableWithoutRanges",
+                              [](auto& d) { d.Parameters[1].DescriptorTable.NumDescriptorRanges = 0; },
+                              "root parameter 1: a descriptor table needs at least one range"},
+                      BadCase{"ARangeOfNoDescriptors", [](auto& d) { d.Texture.NumDescriptors = 0; },
+                              "root parameter 1: range 0: a range of no descriptors"},
+                      BadCase{"AConstantBufferGivenTwiceToAllStages",
+                              [](auto& d) { d.Parameters[1] = d.Parameters[0]; },
+                              "register b0, space 0 is given twice to one stage"},
+                      BadCase{"StaticAndVolatileData",
+                              [](auto& d) {
+                                  d.Texture.Flags = D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC |
+                                                    D3D12_DESCRIPTOR_RANGE_FLAG_DATA_VOLATILE;
+                              },
+                              "root parameter 1: range 0: more than one of the DATA flags"},
+                      BadCase{"ATextureGivenTwiceToThePixelStage", [](auto& d) { d.Parameters[0] = d.Parameters[1]; },
+                              "register t0, space 0 is given twice to one stage"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.Name; });
 
 TEST_F(RootSignatureTest, BytesThatAreNoSerialisedRootSignatureMakeNone)

@@ -45,8 +45,8 @@ protected:
     void SetUp() override
     {
         Path = std::filesystem::temp_directory_path() /
-               (std::string("plainpane-screenshot-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+               (std::string("plainpane-screenshot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                ".png");
         std::filesystem::remove(Path);
         Sim::Settings settings = Virtual();
         settings.ScreenshotPath = Path.string();

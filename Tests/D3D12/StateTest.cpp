@@ -17,9 +17,9 @@ D3D12_RESOURCE_STATES StateOf(ID3D12Resource* resource)
 
 struct Resources {
     ID3D12Device4* Device;
-    ID3D12Resource* Buffer;   // 256 bytes in the default heap
-    ID3D12Resource* Upload;   // 64 KiB in the upload heap
-    ID3D12Resource* Texture;  // 16 x 16
+    ID3D12Resource* Buffer;  // 256 bytes in the default heap
+    ID3D12Resource* Upload;  // 64 KiB in the upload heap
+    ID3D12Resource* Texture; // 16 x 16
 };
 
 void CopyIntoTexture(ID3D12GraphicsCommandList* list, const Resources& r)
@@ -37,7 +37,7 @@ struct StateCase {
     D3D12_COMMAND_LIST_TYPE Queue;
     std::function<void(ID3D12GraphicsCommandList*, const Resources&)> Use;
     ID3D12Resource* Resources::*Subject;
-    D3D12_RESOURCE_STATES After;  // once the list was submitted
+    D3D12_RESOURCE_STATES After; // once the list was submitted
 };
 
 void PrintTo(const StateCase& c, std::ostream* out)

@@ -19,13 +19,13 @@ struct Objects {
     Recorder Copy1;
     ID3D12Fence* Fence1;
     ID3D12Fence* Fence2;
-    ID3D12DescriptorHeap* RtvHeap;  // two descriptors
+    ID3D12DescriptorHeap* RtvHeap; // two descriptors
 };
 
 struct ViolationCase {
     const char* Name;
     std::function<void(Objects&)> Break;
-    const char* Message;  // a regular expression
+    const char* Message; // a regular expression
 };
 
 void PrintTo(const ViolationCase& violation, std::ostream* out)

@@ -23,7 +23,7 @@ struct BlendCase {
     float A;
     float B;
     float T;
-    float Expected;  // NaN: the result is not a number
+    float Expected; // NaN: the result is not a number
 };
 
 class BlendCases : public testing::TestWithParam<BlendCase> {};
@@ -35,7 +35,8 @@ TEST_P(BlendCases, GiveTheSinglePrecisionResult)
     if (std::isnan(c.Expected))
         EXPECT_TRUE(std::isnan(result)) << result;
     else
-        EXPECT_EQ(std::bit_cast<uint32_t>(result), std::bit_cast<uint32_t>(c.Expected)) << result << " for " << c.Expected;
+        EXPECT_EQ(std::bit_cast<uint32_t>(result), std::bit_cast<uint32_t>(c.Expected))
+            << result << " for " << c.Expected;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +80,7 @@ TEST_F(Interpolation, PutsOneItemAtTheFrameArenasBase)
     EXPECT_EQ(renderer.FrameAllocator.Memory.Used, 12);
     const auto* item = reinterpret_cast<const RenderItem*>(memory);
     EXPECT_EQ(item->x, 0.5f);
-    EXPECT_EQ(item->y, 0.0f);  // -0.5 and 0.5 at 0.5: 0.5 x -0.5 + 0.5 x 0.5
+    EXPECT_EQ(item->y, 0.0f); // -0.5 and 0.5 at 0.5: 0.5 x -0.5 + 0.5 x 0.5
     EXPECT_EQ(item->z, 0.0f);
 }
 

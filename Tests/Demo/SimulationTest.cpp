@@ -21,7 +21,7 @@ protected:
         app.ReadInput();
         for (int key : keys)
             Key(key, false);
-        app.ReadInput();  // take the "pressed since the last query" bits, so cases do not mix
+        app.ReadInput(); // take the "pressed since the last query" bits, so cases do not mix
         Vector3 velocity = app.SteeredObject.Velocity;
         return velocity;
     }

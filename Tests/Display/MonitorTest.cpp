@@ -39,7 +39,7 @@ protected:
 
 struct RateCase {
     double Hz;
-    uint64_t FirstCount;  // the first vblank after the machine started, an hour after the counter did
+    uint64_t FirstCount; // the first vblank after the machine started, an hour after the counter did
 };
 
 class VblankCountTest : public MonitorTest, public ::testing::WithParamInterface<RateCase> {};
@@ -96,8 +96,7 @@ TEST_F(MonitorTest, ARateChangeRetimesTheNextVblank)
     for (const Sim::RefreshRecord& refresh : Refreshes())
         times.push_back(refresh.Time - Sim::BootCount);
     ASSERT_GE(times.size(), 10u);
-    std::vector<Ticks> expected = {166667,  333333,  500000,  666667,   833333,
-                                   1000000, 1083333, 1166667, 1250000, 1333333};
+    std::vector<Ticks> expected = {166667, 333333, 500000, 666667, 833333, 1000000, 1083333, 1166667, 1250000, 1333333};
     EXPECT_EQ(std::vector<Ticks>(times.begin(), times.begin() + 10), expected);
     DWM_TIMING_INFO info{};
     info.cbSize = sizeof info;

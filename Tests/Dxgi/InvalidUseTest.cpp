@@ -11,7 +11,7 @@ struct InvalidUse {
     const char* Name;
     HRESULT (*Call)(SwapChainTest& test, IDXGISwapChain3* chain, ID3D12Device4* device, IDXGIFactory2* factory);
     HRESULT Result;
-    const char* Message;  // after "simulator: validation: "
+    const char* Message; // after "simulator: validation: "
 };
 
 void PrintTo(const InvalidUse& use, std::ostream* out)
@@ -53,22 +53,22 @@ const InvalidUse InvalidUses[] = {
      DXGI_ERROR_INVALID_CALL, "null-argument: IDXGIFactory6::EnumAdapterByGpuPreference: a null output pointer"},
     {"NullResourceDescription",
      [](SwapChainTest&, IDXGISwapChain3*, ID3D12Device4* device, IDXGIFactory2*) {
-         D3D12_HEAP_PROPERTIES heap{D3D12_HEAP_TYPE_UPLOAD, D3D12_CPU_PAGE_PROPERTY_UNKNOWN,
-                                    D3D12_MEMORY_POOL_UNKNOWN, 0, 0};
+         D3D12_HEAP_PROPERTIES heap{D3D12_HEAP_TYPE_UPLOAD, D3D12_CPU_PAGE_PROPERTY_UNKNOWN, D3D12_MEMORY_POOL_UNKNOWN,
+                                    0, 0};
          ID3D12Resource* resource = nullptr;
-         return device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, nullptr,
-                                                D3D12_RESOURCE_STATE_GENERIC_READ, nullptr, IID_PPV_ARGS(&resource));
+         return device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, nullptr, D3D12_RESOURCE_STATE_GENERIC_READ,
+                                                nullptr, IID_PPV_ARGS(&resource));
      },
      E_INVALIDARG, "null-argument: ID3D12Device::CreateCommittedResource: a null description"},
     {"ResizingWhileTheProgramHoldsABuffer",
      [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*, IDXGIFactory2*) {
          ID3D12Resource* buffer = nullptr;
          chain->GetBuffer(0, IID_PPV_ARGS(&buffer));
-         return chain->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN,
-                                     DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT);
+         return chain->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN, DXGI_SWAP_CHAIN_FLAG_FRAME_LATENCY_WAITABLE_OBJECT);
      },
-     DXGI_ERROR_INVALID_CALL, "buffers-still-held: IDXGISwapChain::ResizeBuffers: the program still holds "
-                              "ID3D12Resource #"},
+     DXGI_ERROR_INVALID_CALL,
+     "buffers-still-held: IDXGISwapChain::ResizeBuffers: the program still holds "
+     "ID3D12Resource #"},
 };
 
 class InvalidUseTest : public SwapChainTest, public ::testing::WithParamInterface<InvalidUse> {};

@@ -79,8 +79,8 @@ TEST_F(SwapChainTest, GpuWorkDoneExactlyAtAVblankMissesItAndATickEarlierMakesIt)
     Ticks takes = *PresentNumber(1).GpuDone - called;
 
     const struct {
-        Ticks Early;       // how long before the vblank the work is done
-        int RefreshesOff;  // the refresh the present reaches, counted from that vblank
+        Ticks Early;      // how long before the vblank the work is done
+        int RefreshesOff; // the refresh the present reaches, counted from that vblank
     } cases[] = {{0, 1}, {1, 0}};
     uint32_t number = 1;
     for (const auto& c : cases) {
@@ -201,7 +201,7 @@ TEST_F(SwapChainTest, TheFramesItemTravelsWithItsPresent)
 struct MisuseCase {
     const char* Name;
     void (*Break)(SwapChainTest& test, IDXGISwapChain3* chain, ID3D12Device4* device);
-    int ExitCode;  // 70 for a broken rule, 69 for a call outside the simulated subset
+    int ExitCode; // 70 for a broken rule, 69 for a call outside the simulated subset
     const char* Message;
 };
 
@@ -237,8 +237,8 @@ const MisuseCase Misuses[] = {
          device->CreateRenderTargetView(buffer, nullptr, heap->GetCPUDescriptorHandleForHeapStart());
      },
      70, "validation: use-after-release: ID3D12Device::CreateRenderTargetView uses ID3D12Resource #2"},
-    {"SyncIntervalZero", [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*) { chain->Present(0, 0); },
-     69, "IDXGISwapChain::Present: sync interval 0 \\(only 1\\) is outside the simulated subset"},
+    {"SyncIntervalZero", [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*) { chain->Present(0, 0); }, 69,
+     "IDXGISwapChain::Present: sync interval 0 \\(only 1\\) is outside the simulated subset"},
     {"LoweringTheFrameLatency",
      [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*) {
          chain->SetMaximumFrameLatency(2);

@@ -7,8 +7,8 @@
 
 #include "Simulator/Win32/KernelObject.h"
 
-#include <dxgi1_6.h>
 #include <windows.h>
+#include <dxgi1_6.h>
 
 #include <string>
 
@@ -81,10 +81,7 @@ protected:
     }
 
     // The waitable object's count, seen from inside the machine.
-    int64_t WaitableCount()
-    {
-        return Session->Win32().Handles.FindAs<Win32::Semaphore>(Waitable)->CurrentCount();
-    }
+    int64_t WaitableCount() { return Session->Win32().Handles.FindAs<Win32::Semaphore>(Waitable)->CurrentCount(); }
     bool Ready(DWORD milliseconds = 0) { return WaitForSingleObject(Waitable, milliseconds) == WAIT_OBJECT_0; }
     HRESULT Present(UINT flags = DXGI_PRESENT_DO_NOT_WAIT) { return Chain->Present(1, flags); }
 

@@ -57,12 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         AimCase{"DropsAfterWaitingAreNotLate", Repeated(Dropped, 10), 0},
         AimCase{"TwoLateDropsInARow", {Late, Late}, 1},
         AimCase{"ADropAfterWaitingDoesNotBreakTheRow", {Late, Dropped, Late}, 1},
-        AimCase{"DoublesAndOne", Repeated(Late, 6), 7},
-        AimCase{"Bounded", Repeated(Late, 40), AimAhead::MostRefreshes},
+        AimCase{"DoublesAndOne", Repeated(Late, 6), 7}, AimCase{"Bounded", Repeated(Late, 40), AimAhead::MostRefreshes},
         AimCase{"NearerAfterARunInTime", Then({Late, Late, Late, Late}, Repeated(Presented, Run)), 2},
         AimCase{"NotNearerBeforeTheRunEnds", Then({Late, Late}, Repeated(Presented, Run - 1)), 1},
         AimCase{"BackToNoneAfterLongEnough", Then({Late, Late}, Repeated(Presented, 3 * Run)), 0},
-        AimCase{"AFailedTryIsTakenBackAtOnce", Then(Then({Late, Late, Late, Late}, Repeated(Presented, Run)), {Late}), 3},
+        AimCase{"AFailedTryIsTakenBackAtOnce", Then(Then({Late, Late, Late, Late}, Repeated(Presented, Run)), {Late}),
+                3},
         AimCase{"ALateDropRestartsTheRun",
                 Then(Then({Late, Late}, Repeated(Presented, Run - 1)), Then({Late}, Repeated(Presented, Run - 1))), 1}),
     [](const testing::TestParamInfo<AimCase>& info) { return std::string(info.param.Name); });
@@ -78,8 +78,8 @@ TEST(AimAheadApply, MovesTheTargetOnlyFurther)
 
     AimAhead aimed;
     for (int i = 0; i < 3; ++i)
-        aimed.After(Late);  // 1, then a third late drop alone does not raise it
-    aimed.After(Late);      // 3
+        aimed.After(Late); // 1, then a third late drop alone does not raise it
+    aimed.After(Late);     // 3
     ASSERT_EQ(aimed.Refreshes(), 3);
     FrameTarget further = aimed.Apply(FrameTarget{11, true}, 10);
     EXPECT_EQ(further.Refresh, 14);

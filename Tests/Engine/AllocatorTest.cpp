@@ -12,13 +12,13 @@ struct Request {
     int64_t Size;
     int32_t Alignment;
     int32_t Offset;
-    int64_t ExpectedOffsetFromBase;  // -1: the request fails
+    int64_t ExpectedOffsetFromBase; // -1: the request fails
     int64_t ExpectedUsed;
 };
 
 struct Case {
     const char* Name;
-    int64_t BaseMisalignment;  // added to a 64-aligned address
+    int64_t BaseMisalignment; // added to a 64-aligned address
     int64_t Capacity;
     int64_t Used;
     std::vector<Request> Requests;

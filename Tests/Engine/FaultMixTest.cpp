@@ -41,10 +41,10 @@ constexpr double LongestWithoutANewFrame = 0.5;
 enum class Mix { Light, UnderLoad };
 
 struct FaultRun {
-    std::map<std::string, std::string> Settings;  // without their prefix; SCRIPT among them
-    double FaultsEnd = 0.0;                       // seconds: when the last fault is over
+    std::map<std::string, std::string> Settings; // without their prefix; SCRIPT among them
+    double FaultsEnd = 0.0;                      // seconds: when the last fault is over
     double Duration = 0.0;
-    std::optional<double> QuitAt;  // a post-quit 0 ends the run there
+    std::optional<double> QuitAt; // a post-quit 0 ends the run there
 
     // The run as a command line, to replay it outside the test.
     std::string CommandLine() const
@@ -72,7 +72,7 @@ public:
             AddFault(at);
         }
         if (Load)
-            Run.Settings["GPU_MS"] = std::to_string(17 + Below(20));  // longer than a 60 Hz refresh
+            Run.Settings["GPU_MS"] = std::to_string(17 + Below(20)); // longer than a 60 Hz refresh
         if (!FailingCalls.empty())
             Run.Settings["FAIL"] = FailingCalls;
         Run.Duration = Run.FaultsEnd + QuietTail;
@@ -124,7 +124,7 @@ private:
         case 1:
             Add(at, ResizeOrMove());
             break;
-        case 2:  // in the same frame as a change of rate, before or after it
+        case 2: // in the same frame as a change of rate, before or after it
             if (Below(2) == 0) {
                 Add(at, RateChange());
                 Add(at + 0.001 * static_cast<double>(Below(2)), ResizeOrMove());
@@ -133,7 +133,7 @@ private:
                 Add(at + 0.001 * static_cast<double>(Below(2)), RateChange());
             }
             break;
-        case 3:  // presents refused while the window is resized
+        case 3: // presents refused while the window is resized
             Add(at, Resize());
             Add(at + 0.001 * static_cast<double>(Below(3)), "refuse-presents " + std::to_string(1 + Below(3)));
             break;
@@ -153,7 +153,7 @@ private:
         case 7:
             FailStatisticsNear(at);
             break;
-        case 8: {  // minimised for a while, and restored
+        case 8: { // minimised for a while, and restored
             double restoreAt = at + 0.01 * static_cast<double>(5 + Below(30));
             Add(at, "minimize");
             Add(restoreAt, "restore");
@@ -200,8 +200,10 @@ std::vector<uint64_t> Seeds(uint64_t count)
         char* stop = nullptr;
         unsigned long long seed = std::strtoull(item.c_str(), &stop, 10);
         if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos || *stop) {
-            std::fprintf(stderr, "PLAINPANE_FAULT_MIX_SEEDS='%s': '%s' is not a seed; accepted are unsigned "
-                                 "integers separated by commas\n", given, item.c_str());
+            std::fprintf(stderr,
+                         "PLAINPANE_FAULT_MIX_SEEDS='%s': '%s' is not a seed; accepted are unsigned "
+                         "integers separated by commas\n",
+                         given, item.c_str());
             std::exit(64);
         }
         seeds.push_back(seed);
@@ -231,8 +233,9 @@ protected:
     void Check(Mix mix)
     {
         FaultRun run = FaultGenerator(GetParam(), mix).Draw();
-        std::string described = "seed " + std::to_string(GetParam()) + " (replay: PLAINPANE_FAULT_MIX_SEEDS=" +
-                                std::to_string(GetParam()) + " ./FaultMix" + Program + "); the run: " + run.CommandLine();
+        std::string described = "seed " + std::to_string(GetParam()) +
+                                " (replay: PLAINPANE_FAULT_MIX_SEEDS=" + std::to_string(GetParam()) + " ./FaultMix" +
+                                Program + "); the run: " + run.CommandLine();
         // Also before the run, since a broken validation rule ends the process inside it.
         std::fprintf(stderr, "fault mix: %s\n", described.c_str());
         SCOPED_TRACE(described);

@@ -60,7 +60,10 @@ protected:
     }
 
     // The pixel at the centre of an item's quad: clip space x and y to the 512 x 512 target.
-    Rgb AtItem(float x, float y) { return At(static_cast<uint32_t>((x + 1) * 256), static_cast<uint32_t>((1 - y) * 256)); }
+    Rgb AtItem(float x, float y)
+    {
+        return At(static_cast<uint32_t>((x + 1) * 256), static_cast<uint32_t>((1 - y) * 256));
+    }
 
     RenderItem Slot(int k)
     {
@@ -87,7 +90,7 @@ TEST_F(FrameRecording, OneItemWritesItsSlotAndDrawsOneQuadThere)
     EXPECT_EQ(slot.y, -0.2f);
     EXPECT_EQ(slot.z, 0.0f);
     EXPECT_NE(AtItem(0.1f, -0.2f), Background);
-    EXPECT_EQ(AtItem(-0.3f, -0.2f), Background);  // left of the quad, whose half-width is 0.25
+    EXPECT_EQ(AtItem(-0.3f, -0.2f), Background); // left of the quad, whose half-width is 0.25
 }
 
 TEST_F(FrameRecording, TwoItemsUseTwoSlotsAndTwoDraws)
@@ -131,10 +134,10 @@ TEST_F(FrameRecording, TheCentredQuadIsTheCheckerboardTimesTheVertexColours)
         EXPECT_TRUE(white ? here > next * 3 / 2 : next > here * 3 / 2) << x << ": " << here << " then " << next;
     }
     Rgb upperLeft = At(194, 194), upperRight = At(317, 194), lowerRight = At(317, 317), lowerLeft = At(194, 317);
-    EXPECT_TRUE(upperLeft.R > 3 * upperLeft.B && upperLeft.G > 3 * upperLeft.B);  // yellow
-    EXPECT_TRUE(upperRight.R > 2 * upperRight.G && upperRight.R > 2 * upperRight.B);  // red
-    EXPECT_TRUE(lowerRight.G > 2 * lowerRight.R && lowerRight.G > 2 * lowerRight.B);  // green
-    EXPECT_TRUE(lowerLeft.B > 2 * lowerLeft.R && lowerLeft.B > 2 * lowerLeft.G);  // blue
+    EXPECT_TRUE(upperLeft.R > 3 * upperLeft.B && upperLeft.G > 3 * upperLeft.B);     // yellow
+    EXPECT_TRUE(upperRight.R > 2 * upperRight.G && upperRight.R > 2 * upperRight.B); // red
+    EXPECT_TRUE(lowerRight.G > 2 * lowerRight.R && lowerRight.G > 2 * lowerRight.B); // green
+    EXPECT_TRUE(lowerLeft.B > 2 * lowerLeft.R && lowerLeft.B > 2 * lowerLeft.G);     // blue
 }
 
 TEST_F(FrameRecording, FramesAlternateBetweenTheTwoBackBuffers)

@@ -41,7 +41,7 @@ protected:
     }
 
     std::vector<Win32::MessageEvent> Events;
-    std::vector<UINT> PositionFlags;  // of every WM_WINDOWPOSCHANGED the program received
+    std::vector<UINT> PositionFlags; // of every WM_WINDOWPOSCHANGED the program received
     Win32::Window AtShow;
 };
 
@@ -56,7 +56,7 @@ TEST_P(MainWindowAtScale, HasA512By512ClientAreaWhereTheSystemPutIt)
     LONG defaultCorner = static_cast<LONG>(std::lround(Win32::Desktop::DefaultX * scale));
     EXPECT_EQ(AtShow.Rect.left, defaultCorner);
     EXPECT_EQ(AtShow.Rect.top, defaultCorner);
-    EXPECT_GT(AtShow.Width(), 512);  // the frame is outside the client area
+    EXPECT_GT(AtShow.Width(), 512); // the frame is outside the client area
     EXPECT_EQ(AtShow.Title, L"Main Window");
 }
 
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, MainWindowAtScale, testing::Values(1.0, 1.25, 1
 TEST_F(MainWindow, PositionChangesNeverReachTheDefaultHandling)
 {
     EXPECT_EQ(RunUntilRenderer({}), 2989);
-    EXPECT_GE(Count(WM_WINDOWPOSCHANGED, false), 2);  // the MoveWindow of start-up and the first show
+    EXPECT_GE(Count(WM_WINDOWPOSCHANGED, false), 2); // the MoveWindow of start-up and the first show
     EXPECT_EQ(Count(WM_WINDOWPOSCHANGED, true), 0);
     // So the only WM_SIZE and WM_MOVE are the pair the first ShowWindow sends itself, and the
     // window procedure passes those on.
@@ -82,7 +82,7 @@ TEST_F(MainWindow, AMaximizingShowCommandResizesBeforeTheRendererExists)
     int resizes = 0;
     for (UINT flags : PositionFlags)
         resizes += (flags & SWP_NOSIZE) ? 0 : 1;
-    EXPECT_GE(resizes, 2);  // the program's MoveWindow, then the maximizing
+    EXPECT_GE(resizes, 2); // the program's MoveWindow, then the maximizing
     EXPECT_EQ(Count(WM_WINDOWPOSCHANGED, true), 0);
     const Win32::Window& window = *Session().Win32().Windows.MainWindow();
     EXPECT_EQ(window.ClientWidth(), Win32::Desktop::ScreenWidth);

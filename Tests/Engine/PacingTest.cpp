@@ -61,7 +61,8 @@ class SteadyPacing : public Pacing, public testing::WithParamInterface<SteadyCas
 // refused or thrown away.
 TEST_P(SteadyPacing, ShowsANewFrameAtEveryRefresh)
 {
-    ASSERT_NO_FATAL_FAILURE(RunProgramFor(10, {{"REFRESH_HZ", GetParam().RefreshHz}, {"JITTER_US", GetParam().JitterUs}}));
+    ASSERT_NO_FATAL_FAILURE(
+        RunProgramFor(10, {{"REFRESH_HZ", GetParam().RefreshHz}, {"JITTER_US", GetParam().JitterUs}}));
     EXPECT_GE(RefreshesBetween(Trace(), 0.5), static_cast<size_t>(9.4 * std::stod(GetParam().RefreshHz)));
     EXPECT_EQ(Stale(0.5), std::vector<uint64_t>{});
     EXPECT_EQ(Trace().Refused(), 0u);
@@ -70,8 +71,7 @@ TEST_P(SteadyPacing, ShowsANewFrameAtEveryRefresh)
 
 INSTANTIATE_TEST_SUITE_P(RatesAndJitter, SteadyPacing,
                          testing::Values(SteadyCase{"59.94", "0"}, SteadyCase{"60", "0"}, SteadyCase{"144", "0"},
-                                         SteadyCase{"59.94", "100"}, SteadyCase{"60", "100"},
-                                         SteadyCase{"144", "100"}),
+                                         SteadyCase{"59.94", "100"}, SteadyCase{"60", "100"}, SteadyCase{"144", "100"}),
                          [](const testing::TestParamInfo<SteadyCase>& info) {
                              std::string name = std::string(info.param.RefreshHz) + "Hz_" + info.param.JitterUs + "us";
                              std::replace(name.begin(), name.end(), '.', '_');
@@ -118,7 +118,8 @@ TEST_F(Pacing, ALatePresentShownBeforeItsReplacementLeavesEveryLaterFrameWaiting
             machine.Schedule(machine.Now() + Sim::TicksPerMicrosecond, look);
         }
         const Presenter& presenter = *GlobalRenderer->Presenter;
-        int64_t held = Session().Win32().Handles.FindAs<Win32::Semaphore>(presenter.FrameLatencyWaitable)->CurrentCount();
+        int64_t held =
+            Session().Win32().Handles.FindAs<Win32::Semaphore>(presenter.FrameLatencyWaitable)->CurrentCount();
         signalsTooMany = std::max(signalsTooMany, held - presenter.PendingWaits);
     });
     ASSERT_EQ(RunProgram(), 0);
@@ -158,8 +159,8 @@ TEST_F(Pacing, AStormOfResizesEndsWithANewFrameAtEveryRefresh)
 struct FreezeCase {
     const char* Name;
     const char* Script;
-    const char* Fail;   // PLAINPANE_SIM_FAIL, or empty
-    double FaultAt;     // seconds
+    const char* Fail; // PLAINPANE_SIM_FAIL, or empty
+    double FaultAt;   // seconds
 };
 
 // Faults that once left the screen frozen until a later fault or for good: within half a second

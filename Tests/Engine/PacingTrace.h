@@ -22,8 +22,7 @@ inline bool Between(Sim::Ticks time, double fromSeconds, double toSeconds)
 
 // The refreshes of the stretch that did not show what counts.
 inline std::vector<uint64_t> RefreshesWithoutANewFrame(const Sim::Trace& trace, double fromSeconds,
-                                                       double toSeconds = 1e9,
-                                                       Showing counts = Showing::AnyPresent)
+                                                       double toSeconds = 1e9, Showing counts = Showing::AnyPresent)
 {
     std::vector<uint64_t> stale;
     for (const Sim::RefreshRecord& refresh : trace.Refreshes()) {

@@ -31,8 +31,8 @@ void PresentationFixture::MakeWindow()
     ASSERT_NE(RegisterClassExW(&windowClass), 0);
     // WM_NCCREATE attaches the application and sets its Window.
     Window = CreateWindowExW(WS_EX_OVERLAPPEDWINDOW, L"Presentation test", L"Main Window", WS_OVERLAPPEDWINDOW,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                             App.Instance, &App);
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, App.Instance,
+                             &App);
     ASSERT_NE(Window, nullptr);
     SetClientSize(512, 512);
     ShowWindow(Window, SW_SHOWDEFAULT);
@@ -89,7 +89,7 @@ void PresentationFixture::RecordEmptyFrame()
 
 bool PresentationFixture::PresentFrameNow(int32_t target, bool restart)
 {
-    bool presentedLate = true;  // PresentFrame must write it on every path
+    bool presentedLate = true; // PresentFrame must write it on every path
     PresentFrame(FrameTarget{target, restart, Presenter.TimingResets}, presentedLate);
     return presentedLate;
 }

@@ -67,7 +67,7 @@ protected:
     HWND Window = nullptr;
     ::Renderer Renderer;
     ::Presenter Presenter;
-    bool PresentedLate = false;  // what the last MainLoopFrame's present gave back
+    bool PresentedLate = false; // what the last MainLoopFrame's present gave back
 
 private:
     void MakeWindow();

@@ -86,7 +86,8 @@ TEST_F(PresenterPresent, StatisticsWithoutCountsAfterAResetLeadToAnotherPresentO
 
 // A swap chain that reports a discontinuity on every read, or never gives refresh counts after
 // one, makes the rebuilding present fail rather than loop on.
-class MisbehavingStatistics : public PresenterPresent, public testing::WithParamInterface<SwapChainDouble::Statistics> {};
+class MisbehavingStatistics : public PresenterPresent,
+                              public testing::WithParamInterface<SwapChainDouble::Statistics> {};
 
 TEST_P(MisbehavingStatistics, EndTheRebuildingWithAFailure)
 {

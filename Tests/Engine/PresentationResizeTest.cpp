@@ -109,7 +109,7 @@ TEST_F(PresenterResize, AFailedResizeLeavesNoBuffersUntilTheNextResize)
     constexpr int Frames = 6;
     for (int frame = 0; frame < Frames; ++frame) {
         FrameTarget target = ChooseTarget(Renderer.LastPresentedRefresh, RefreshUnderWay(&Presenter, Now()), false);
-        RecordFrame();  // the engine's own: it needs no pipeline when there is nothing to draw into
+        RecordFrame(); // the engine's own: it needs no pipeline when there is nothing to draw into
         EXPECT_FALSE(Renderer.RecordedDrawable);
         PresentFrameNow(target.Refresh, target.Restart);
     }
@@ -217,8 +217,7 @@ TEST_F(PresenterResize, AStormOfResizesEndsWithAFrameAtEveryRefresh)
     // A frame whose buffers a resize released while it waited must not have been executed; it
     // would still be running, as a presented frame's work is right after its present.
     int staleFrames = 0;
-    for (int frame = 0; frame < MaxFrames && Session().Machine().SinceStart() < Sim::FromMilliseconds(1400);
-         ++frame) {
+    for (int frame = 0; frame < MaxFrames && Session().Machine().SinceStart() < Sim::FromMilliseconds(1400); ++frame) {
         MainLoopFrame();
         if (Renderer.RecordedGeneration == Presenter.BufferGeneration)
             continue;
@@ -230,8 +229,7 @@ TEST_F(PresenterResize, AStormOfResizesEndsWithAFrameAtEveryRefresh)
     EXPECT_EQ(Presenter.Height, 300 + 5 * (142 % 7));
 
     int framesPresented = 0;
-    for (int frame = 0; frame < MaxFrames && Session().Machine().SinceStart() < Sim::FromMilliseconds(1800);
-         ++frame) {
+    for (int frame = 0; frame < MaxFrames && Session().Machine().SinceStart() < Sim::FromMilliseconds(1800); ++frame) {
         int32_t before = Renderer.LastPresentedRefresh;
         MainLoopFrame();
         framesPresented += Renderer.LastPresentedRefresh != before;

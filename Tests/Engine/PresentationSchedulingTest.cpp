@@ -51,13 +51,13 @@ TEST(ChooseTargetTable, AimsPastTheLastPresentAndTheRefreshUnderWay)
 {
     constexpr int32_t Top = std::numeric_limits<int32_t>::max();
     const TargetCase cases[] = {
-        {-1, -1, false, 0, false},         // no estimate yet, nothing presented
-        {-1, 10, false, 11, false},        // first frame, or first after a reset
-        {-1, -1, true, 0, false},          // after a reset, a late present of the old numbering
-        {5, 2, true, 6, false},            // the last present aims ahead: the refresh after it
-        {5, 5, false, 6, false},           // it aims at the next refresh
-        {5, 5, true, 6, true},             // ... and returned late, with its refresh under way
-        {5, 9, true, 10, false},           // refreshes went by without a present
+        {-1, -1, false, 0, false},  // no estimate yet, nothing presented
+        {-1, 10, false, 11, false}, // first frame, or first after a reset
+        {-1, -1, true, 0, false},   // after a reset, a late present of the old numbering
+        {5, 2, true, 6, false},     // the last present aims ahead: the refresh after it
+        {5, 5, false, 6, false},    // it aims at the next refresh
+        {5, 5, true, 6, true},      // ... and returned late, with its refresh under way
+        {5, 9, true, 10, false},    // refreshes went by without a present
         {Top - 1, Top - 1, true, Top, true},
         {Top - 2, Top, false, Top, false}, // the refresh under way is the last index
         {Top, 3, false, Top, false},
@@ -221,7 +221,7 @@ TEST_F(PresentScheduling, ARestartAfterTheLatePresentReachedTheScreenKeepsTheOwe
     ASSERT_NO_FATAL_FAILURE(Build());
     FrameTarget next = PresentLateFrame();
     ASSERT_TRUE(next.Restart);
-    RunIntoRefresh(next.Refresh, 0.5);  // the replacement takes long to record
+    RunIntoRefresh(next.Refresh, 0.5); // the replacement takes long to record
     ASSERT_TRUE(LastPresent().ShownAt) << "the late present reached the screen";
     RecordEmptyFrame();
     PresentedLate = PresentFrameNow(next.Refresh, next.Restart);

@@ -13,10 +13,10 @@ class SwapChainDouble final : public IDXGISwapChain3 {
 public:
     enum class Statistics : uint8_t {
         Real,
-        AlwaysDisjoint,          // every read reports a discontinuity
-        DisjointThenZeroCounts,  // then every read succeeds without refresh counts, as if nothing
-                                 // had reached the screen
-        FailFirst,               // the first read fails outright, the others are real
+        AlwaysDisjoint,         // every read reports a discontinuity
+        DisjointThenZeroCounts, // then every read succeeds without refresh counts, as if nothing
+                                // had reached the screen
+        FailFirst,              // the first read fails outright, the others are real
     };
     // A misbehaving swap chain gives up after this many reads and then answers as the real one,
     // so that a presenter without a bound of its own ends instead of hanging the test.
@@ -24,7 +24,7 @@ public:
 
     explicit SwapChainDouble(IDXGISwapChain3* real) : Real(real) {}
 
-    Sim::Ticks PresentTakes = 0;  // extra time each Present takes, as if the CPU were busy in it
+    Sim::Ticks PresentTakes = 0; // extra time each Present takes, as if the CPU were busy in it
     Statistics Reads = Statistics::Real;
     int StatisticsReads = 0;
     int Presents = 0;
@@ -68,10 +68,7 @@ public:
     {
         return Real->SetMaximumFrameLatency(MaxLatency);
     }
-    HANDLE STDMETHODCALLTYPE GetFrameLatencyWaitableObject() override
-    {
-        return Real->GetFrameLatencyWaitableObject();
-    }
+    HANDLE STDMETHODCALLTYPE GetFrameLatencyWaitableObject() override { return Real->GetFrameLatencyWaitableObject(); }
     UINT STDMETHODCALLTYPE GetCurrentBackBufferIndex() override { return Real->GetCurrentBackBufferIndex(); }
 
 private:

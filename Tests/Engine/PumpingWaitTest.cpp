@@ -32,8 +32,8 @@ protected:
         windowClass.lpfnWndProc = CountingProcedure;
         windowClass.lpszClassName = L"Counting";
         RegisterClassExW(&windowClass);
-        Window = CreateWindowExW(0, L"Counting", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+        Window = CreateWindowExW(0, L"Counting", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                 nullptr);
         Event = CreateEventExW(nullptr, nullptr, 0, SYNCHRONIZE | EVENT_MODIFY_STATE);
         Dispatched = 0;
     }
@@ -53,7 +53,10 @@ protected:
         });
     }
 
-    double MillisecondsSince(int64_t start) { return static_cast<double>(Now() - start) / GlobalClock.TicksPerMillisecond; }
+    double MillisecondsSince(int64_t start)
+    {
+        return static_cast<double>(Now() - start) / GlobalClock.TicksPerMillisecond;
+    }
 
     HWND Window = nullptr;
     HANDLE Event = nullptr;

@@ -26,7 +26,7 @@ std::string WithPixelShader(const std::string& pixelShader)
 
 struct ShaderCase {
     const char* Name;
-    std::string (*Source)();  // null: no shaders.hlsl at all
+    std::string (*Source)(); // null: no shaders.hlsl at all
 };
 
 void PrintTo(const ShaderCase& shaderCase, std::ostream* out)
@@ -37,7 +37,9 @@ void PrintTo(const ShaderCase& shaderCase, std::ostream* out)
 const ShaderCase Cases[] = {
     {"no shader file", nullptr},
     {"a vertex shader that compiles with a pixel shader that does not",
-     [] { return WithPixelShader("float4 main_ps(PixelInput input) : SV_Target { return undefined * input.Color; }\n"); }},
+     [] {
+         return WithPixelShader("float4 main_ps(PixelInput input) : SV_Target { return undefined * input.Color; }\n");
+     }},
     {"an include", [] { return "#include \"other.hlsl\"\n" + ProgramShaders(); }},
     {"a constant buffer at b1, which the root signature lacks",
      [] {

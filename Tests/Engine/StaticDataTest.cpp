@@ -12,15 +12,15 @@ namespace {
 struct Texel {
     int X;
     int Y;
-    uint8_t Value;  // red, green and blue; alpha is always 0xFF
+    uint8_t Value; // red, green and blue; alpha is always 0xFF
 };
 
 TEST(Checkerboard, SquaresOf32TexelsStartingGrey)
 {
     std::vector<uint8_t> texels(TexelBytes);
     FillCheckerboard(texels.data());
-    const Texel expected[] = {{0, 0, 0x7F},   {31, 0, 0x7F},  {32, 0, 0xFF},    {0, 32, 0xFF},
-                              {32, 32, 0x7F}, {255, 0, 0xFF}, {255, 255, 0x7F}, {31, 31, 0x7F}, {0, 31, 0x7F}};
+    const Texel expected[] = {{0, 0, 0x7F},   {31, 0, 0x7F},    {32, 0, 0xFF},  {0, 32, 0xFF}, {32, 32, 0x7F},
+                              {255, 0, 0xFF}, {255, 255, 0x7F}, {31, 31, 0x7F}, {0, 31, 0x7F}};
     for (const Texel& texel : expected) {
         const uint8_t* bytes = &texels[(texel.Y * 256 + texel.X) * 4];
         EXPECT_EQ(bytes[0], texel.Value) << texel.X << ", " << texel.Y;

@@ -26,7 +26,7 @@ TEST(TimingArithmetic, TruncatesTowardZeroAndSaturates)
         {-3.5, -3},
         {-2147483647.5, -2147483647},
         {2147483647.9, Highest},
-        {2147483648.0, Highest},  // the first value that does not fit
+        {2147483648.0, Highest}, // the first value that does not fit
         {1e300, Highest},
         {INFINITY, Highest},
         {-2147483648.0, Lowest},
@@ -42,16 +42,15 @@ TEST(TimingArithmetic, FoldsASampleIntoTheRunningMean)
 {
     struct Case {
         double Mean;
-        int32_t Samples;  // with the new one
+        int32_t Samples; // with the new one
         double Sample;
         double Folded;
     };
     const Case cases[] = {
-        {0.0, 1, 166667.0, 166667.0},       // the first sample is the mean
-        {166667.0, 2, 166665.0, 166666.0},  // halfway
-        {100.0, 4, 200.0, 125.0},           // a quarter of the way
-        {-50.0, 5, 50.0, -30.0},
-        {7.0, 3, 7.0, 7.0},                 // a sample at the mean moves nothing
+        {0.0, 1, 166667.0, 166667.0},                          // the first sample is the mean
+        {166667.0, 2, 166665.0, 166666.0},                     // halfway
+        {100.0, 4, 200.0, 125.0},                              // a quarter of the way
+        {-50.0, 5, 50.0, -30.0},           {7.0, 3, 7.0, 7.0}, // a sample at the mean moves nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(FoldIntoMean(c.Mean, c.Samples, c.Sample), c.Folded) << c.Mean << " + " << c.Sample;
@@ -68,7 +67,7 @@ TEST(TimingArithmetic, SharesTheTimeBetweenSamplesOutAmongTheirRefreshes)
         {166667, 1, 166667.0},
         {500001, 3, 166667.0},
         {333333, 2, 166666.5},
-        {-100, 1, -100.0},  // a clock that went back is passed on as it is
+        {-100, 1, -100.0}, // a clock that went back is passed on as it is
     };
     for (const Case& c : cases)
         EXPECT_EQ(IntervalPerRefresh(c.Elapsed, c.Refreshes), c.Interval) << c.Elapsed << " / " << c.Refreshes;

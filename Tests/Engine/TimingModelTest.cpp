@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         StartMachine({});
-        GlobalClock.StartCount = 0;  // counter values are then times
+        GlobalClock.StartCount = 0; // counter values are then times
     }
     // What a reset leaves when the compositor reports a period of 166,667 ticks.
     void Seed()

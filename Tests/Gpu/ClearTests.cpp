@@ -17,7 +17,8 @@ constexpr Pixel GreyPixel = {128, 128, 128, 255};
 constexpr Pixel Untouched = {7, 7, 7, 7};
 
 // Every pixel of the image is GreyPixel where inside(x, y) and Untouched elsewhere.
-void ExpectCleared(const Image& image, bool (*inside)(uint32_t, uint32_t)) {
+void ExpectCleared(const Image& image, bool (*inside)(uint32_t, uint32_t))
+{
     for (uint32_t y = 0; y < image.Height; ++y) {
         for (uint32_t x = 0; x < image.Width; ++x) {
             ASSERT_EQ(image.At(x, y), inside(x, y) ? GreyPixel : Untouched) << x << ", " << y;
@@ -25,7 +26,8 @@ void ExpectCleared(const Image& image, bool (*inside)(uint32_t, uint32_t)) {
     }
 }
 
-TEST(Clear, WholeTargetConvertsEachChannel) {
+TEST(Clear, WholeTargetConvertsEachChannel)
+{
     Image image(5, 3, 0, 7);
     const float color[4] = {0.0f, 1.0f / 255, 2.0f, -1.0f};
     Gpu::Clear(image.Surface(), color, {});
@@ -36,7 +38,8 @@ TEST(Clear, WholeTargetConvertsEachChannel) {
     }
 }
 
-TEST(Clear, LeavesRowPaddingAlone) {
+TEST(Clear, LeavesRowPaddingAlone)
+{
     Image image(3, 4, 20, 7);
     Gpu::Clear(image.Surface(), Grey, {});
     for (uint32_t y = 0; y < 4; ++y) {
@@ -47,15 +50,16 @@ TEST(Clear, LeavesRowPaddingAlone) {
     ExpectCleared(image, [](uint32_t, uint32_t) { return true; });
 }
 
-TEST(Clear, RectanglesAreClippedToTheTarget) {
+TEST(Clear, RectanglesAreClippedToTheTarget)
+{
     Image image(8, 6, 0, 7);
     const std::vector<Gpu::Rect> rects = {
-        {1, 1, 3, 2},       // two pixels
-        {-5, 4, 2, 100},    // the bottom-left corner, past the edges
-        {6, -3, 50, 1},     // the top-right corner
-        {4, 3, 4, 5},       // empty: no width
-        {5, 3, 2, 5},       // inverted
-        {20, 20, 30, 30},   // wholly outside
+        {1, 1, 3, 2},     // two pixels
+        {-5, 4, 2, 100},  // the bottom-left corner, past the edges
+        {6, -3, 50, 1},   // the top-right corner
+        {4, 3, 4, 5},     // empty: no width
+        {5, 3, 2, 5},     // inverted
+        {20, 20, 30, 30}, // wholly outside
     };
     Gpu::Clear(image.Surface(), Grey, rects);
     ExpectCleared(image, [](uint32_t x, uint32_t y) {
@@ -63,12 +67,12 @@ TEST(Clear, RectanglesAreClippedToTheTarget) {
     });
 }
 
-TEST(Clear, RejectsSurfacesTheirDataCannotHold) {
+TEST(Clear, RejectsSurfacesTheirDataCannotHold)
+{
     std::vector<uint8_t> bytes(4 * 4 * 4 - 1);
     EXPECT_THROW(Gpu::Clear(Gpu::Surface{bytes, 4, 4, 16}, Grey, {}), Gpu::Error);
-    EXPECT_THROW(Gpu::Clear(Gpu::Surface{bytes, 4, 2, 12}, Grey, {}), Gpu::Error);   // pitch < row
-    EXPECT_THROW(Gpu::Clear(Gpu::Surface{bytes, Gpu::MaxSurfaceDimension + 1, 1, 0}, Grey, {}),
-                 Gpu::Error);
+    EXPECT_THROW(Gpu::Clear(Gpu::Surface{bytes, 4, 2, 12}, Grey, {}), Gpu::Error); // pitch < row
+    EXPECT_THROW(Gpu::Clear(Gpu::Surface{bytes, Gpu::MaxSurfaceDimension + 1, 1, 0}, Grey, {}), Gpu::Error);
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 
 namespace {
 
-TEST(CopyRows, MovesEachRowBetweenPitchesAndNothingElse) {
+TEST(CopyRows, MovesEachRowBetweenPitchesAndNothingElse)
+{
     // Three rows of 5 bytes from a pitch of 8 to a pitch of 6.
     std::vector<uint8_t> source(2 * 8 + 5);
     std::iota(source.begin(), source.end(), uint8_t(1));
@@ -23,17 +24,19 @@ TEST(CopyRows, MovesEachRowBetweenPitchesAndNothingElse) {
     }
 }
 
-TEST(CopyRows, RejectsRangesOutsideEitherSide) {
+TEST(CopyRows, RejectsRangesOutsideEitherSide)
+{
     std::vector<uint8_t> source(2 * 8 + 5);
     std::vector<uint8_t> destination(2 * 6 + 5);
     EXPECT_NO_THROW(Gpu::CopyRows(source, 8, destination, 6, 5, 3));
-    EXPECT_THROW(Gpu::CopyRows(source, 8, destination, 6, 6, 3), Gpu::Error);   // rows too long
-    EXPECT_THROW(Gpu::CopyRows(source, 8, destination, 6, 5, 4), Gpu::Error);   // too many rows
-    EXPECT_THROW(Gpu::CopyRows(source, 4, destination, 6, 5, 2), Gpu::Error);   // rows overlap
+    EXPECT_THROW(Gpu::CopyRows(source, 8, destination, 6, 6, 3), Gpu::Error); // rows too long
+    EXPECT_THROW(Gpu::CopyRows(source, 8, destination, 6, 5, 4), Gpu::Error); // too many rows
+    EXPECT_THROW(Gpu::CopyRows(source, 4, destination, 6, 5, 2), Gpu::Error); // rows overlap
     EXPECT_NO_THROW(Gpu::CopyRows({}, 0, {}, 0, 0, 0));
 }
 
-TEST(CopyBytes, CopiesTheWholeSourceIntoALargeEnoughDestination) {
+TEST(CopyBytes, CopiesTheWholeSourceIntoALargeEnoughDestination)
+{
     const std::vector<uint8_t> source = {1, 2, 3};
     std::vector<uint8_t> destination(4, 9);
     Gpu::CopyBytes(source, destination);
@@ -42,4 +45,4 @@ TEST(CopyBytes, CopiesTheWholeSourceIntoALargeEnoughDestination) {
     EXPECT_THROW(Gpu::CopyBytes(source, small), Gpu::Error);
 }
 
-}  // namespace
+} // namespace

@@ -17,11 +17,13 @@ constexpr Pixel Grey = {128, 128, 128, 255};
 
 // The texel a pixel of the quad samples: the quad's 128 pixels span the 256 texels, so pixel
 // i of it (centre i + 0.5) lands in the middle of texel 2 i + 1.
-Pixel ExpectedTexel(const QuadScene& scene, int x, int y, int left, int top) {
+Pixel ExpectedTexel(const QuadScene& scene, int x, int y, int left, int top)
+{
     return scene.Texture.At(2 * (x - left) + 1, 2 * (y - top) + 1);
 }
 
-Pixel Modulated(const Pixel& texel, const std::array<float, 4>& color) {
+Pixel Modulated(const Pixel& texel, const std::array<float, 4>& color)
+{
     Pixel out;
     for (int c = 0; c < 4; ++c) {
         out[c] = Gpu::FloatToUnorm8(Gpu::Unorm8ToFloat(texel[c]) * color[c]);
@@ -29,7 +31,8 @@ Pixel Modulated(const Pixel& texel, const std::array<float, 4>& color) {
     return out;
 }
 
-TEST(Frame, TheQuadShowsTheCheckerboardTimesItsColourOnTheGrey) {
+TEST(Frame, TheQuadShowsTheCheckerboardTimesItsColourOnTheGrey)
+{
     const std::array<float, 4> color = {1.0f, 0.5f, 0.25f, 1.0f};
     QuadScene scene(QuadColors{color, color, color, color});
     const Gpu::DrawStats stats = scene.DrawFrame();
@@ -38,16 +41,24 @@ TEST(Frame, TheQuadShowsTheCheckerboardTimesItsColourOnTheGrey) {
     for (const auto& outside : {std::array{0, 0}, {191, 250}, {320, 250}, {250, 191}, {250, 320}, {511, 511}}) {
         EXPECT_EQ(scene.Target.At(outside[0], outside[1]), Grey) << outside[0] << ", " << outside[1];
     }
-    for (const auto& inside : {std::array{192, 192}, {319, 319}, {192, 319}, {319, 192}, {223, 200},
-                               {224, 200}, {255, 256}, {256, 255}, {300, 239}, {300, 240}}) {
+    for (const auto& inside : {std::array{192, 192},
+                               {319, 319},
+                               {192, 319},
+                               {319, 192},
+                               {223, 200},
+                               {224, 200},
+                               {255, 256},
+                               {256, 255},
+                               {300, 239},
+                               {300, 240}}) {
         const int x = inside[0];
         const int y = inside[1];
-        EXPECT_EQ(scene.Target.At(x, y), Modulated(ExpectedTexel(scene, x, y, 192, 192), color))
-            << x << ", " << y;
+        EXPECT_EQ(scene.Target.At(x, y), Modulated(ExpectedTexel(scene, x, y, 192, 192), color)) << x << ", " << y;
     }
 }
 
-TEST(Frame, TheOffsetMovesTheQuadAndTheViewportCutsIt) {
+TEST(Frame, TheOffsetMovesTheQuadAndTheViewportCutsIt)
+{
     QuadScene scene(QuadColors{{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}});
     // 0.125 and -0.25 in clip space: 32 pixels right, 64 down.
     scene.SetOffset(0.125f, -0.25f);
@@ -67,7 +78,8 @@ TEST(Frame, TheOffsetMovesTheQuadAndTheViewportCutsIt) {
 
 // Colours differ per vertex: near each corner the pixel is that corner's colour times the
 // texel, give or take the colour's change over the half pixel to the centre.
-TEST(Frame, VertexColoursBlendAcrossTheQuad) {
+TEST(Frame, VertexColoursBlendAcrossTheQuad)
+{
     const QuadColors colors = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0.5f}}};
     QuadScene scene(colors);
     scene.DrawFrame();
@@ -84,4 +96,4 @@ TEST(Frame, VertexColoursBlendAcrossTheQuad) {
     }
 }
 
-}  // namespace
+} // namespace

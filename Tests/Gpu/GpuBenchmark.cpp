@@ -12,7 +12,8 @@ using GpuTest::QuadScene;
 
 const GpuTest::QuadColors Colors = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}}};
 
-void Clear512(benchmark::State& state) {
+void Clear512(benchmark::State& state)
+{
     GpuTest::Image target(512, 512);
     for (auto _ : state) {
         Gpu::Clear(target.Surface(), QuadScene::ClearColor, {});
@@ -23,7 +24,8 @@ void Clear512(benchmark::State& state) {
 }
 BENCHMARK(Clear512);
 
-void Frame(benchmark::State& state) {
+void Frame(benchmark::State& state)
+{
     QuadScene scene(Colors);
     float offset = 0;
     for (auto _ : state) {
@@ -36,4 +38,4 @@ void Frame(benchmark::State& state) {
 }
 BENCHMARK(Frame);
 
-}  // namespace
+} // namespace

@@ -30,4 +30,4 @@ public:
 // Points the draw at the whole image: its target, a viewport over it and a scissor of it.
 void DrawToWholeImage(Gpu::DrawState& state, Image& image);
 
-}  // namespace GpuTest
+} // namespace GpuTest

@@ -24,14 +24,16 @@ constexpr Corner Corners[3] = {{1.0f, 0.2f, {0.0f, 0.0f, 2.0f, 1.0f}},
                                {4.0f, 0.6f, {1.0f, 0.0f, -1.0f, 1.0f}},
                                {1.0f, 1.0f, {0.0f, 1.0f, 5.0f, 1.0f}}};
 
-std::array<double, 3> ScreenWeights(int x, int y) {
+std::array<double, 3> ScreenWeights(int x, int y)
+{
     const double b1 = (x + 0.5) / 16.0;
     const double b2 = (y + 0.5) / 16.0;
     return {1.0 - b1 - b2, b1, b2};
 }
 
 // The perspective-correct value: sum(b_k a_k / w_k) / sum(b_k / w_k).
-double Perspective(const std::array<double, 3>& b, int component) {
+double Perspective(const std::array<double, 3>& b, int component)
+{
     double numerator = 0;
     double denominator = 0;
     for (int k = 0; k < 3; ++k) {
@@ -41,19 +43,21 @@ double Perspective(const std::array<double, 3>& b, int component) {
     return numerator / denominator;
 }
 
-void DrawCorners(TestDraw& draw) {
+void DrawCorners(TestDraw& draw)
+{
     const float positions[3][2] = {{0, 0}, {16, 0}, {0, 16}};
     std::vector<TestVertex> vertices;
     for (int k = 0; k < 3; ++k) {
-        vertices.push_back(AtPixel(positions[k][0], positions[k][1], 16, 16, Corners[k].W,
-                                   Corners[k].Value, Corners[k].Z));
+        vertices.push_back(
+            AtPixel(positions[k][0], positions[k][1], 16, 16, Corners[k].W, Corners[k].Value, Corners[k].Z));
     }
     draw.Draw(vertices, {0, 1, 2});
 }
 
 constexpr int Pixels[][2] = {{7, 0}, {0, 7}, {3, 3}, {10, 4}, {1, 13}, {0, 0}};
 
-TEST(Interpolation, ValuesArePerspectiveCorrectAtPixelCentres) {
+TEST(Interpolation, ValuesArePerspectiveCorrectAtPixelCentres)
+{
     TestDraw draw(16, 16);
     DrawCorners(draw);
     // By hand at pixel (7, 0): weights 1/2, 15/32, 1/32, so x = (15/128) / (83/128) = 15/83,
@@ -70,7 +74,8 @@ TEST(Interpolation, ValuesArePerspectiveCorrectAtPixelCentres) {
 
 // x, y: the pixel centre; z: screen-linear depth mapped into the viewport's range; w: the
 // perspective-correct clip-space w, 1 / sum(b_k / w_k).
-TEST(Interpolation, PositionInputIsCentreDepthAndClipW) {
+TEST(Interpolation, PositionInputIsCentreDepthAndClipW)
+{
     TestDraw draw(16, 16);
     draw.State.View.MinDepth = 0.25f;
     draw.State.View.MaxDepth = 0.75f;
@@ -93,7 +98,8 @@ TEST(Interpolation, PositionInputIsCentreDepthAndClipW) {
 }
 
 // With depth clip off, depth beyond the viewport's range is clamped into it.
-TEST(Interpolation, DepthIsKeptInsideTheViewportRange) {
+TEST(Interpolation, DepthIsKeptInsideTheViewportRange)
+{
     TestDraw draw(16, 16);
     draw.State.DepthClip = false;
     draw.State.View.MinDepth = 0.25f;
@@ -111,7 +117,8 @@ TEST(Interpolation, DepthIsKeptInsideTheViewportRange) {
 
 // Where a value is the same at every vertex it must come out exactly that value, whatever
 // the w: 0.5 is where a rounding error would show, 127 instead of 128.
-TEST(Interpolation, ValuesEqualAtEveryVertexStayExact) {
+TEST(Interpolation, ValuesEqualAtEveryVertexStayExact)
+{
     TestDraw draw(16, 16);
     const std::array<float, 4> value = {0.5f, 0.2f, 1.0f, 0.0f};
     draw.Draw({AtPixel(0, 0, 16, 16, 1.0f, value), AtPixel(16, 0, 16, 16, 7.0f, value),
@@ -130,4 +137,4 @@ TEST(Interpolation, ValuesEqualAtEveryVertexStayExact) {
     EXPECT_EQ(covered, 120) << "centres with x + y < 16, the sloped edge being a right edge";
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,7 @@ class QuadScene {
 public:
     static constexpr uint32_t TargetSize = 512;
     static constexpr uint32_t TextureSize = 256;
-    static constexpr uint32_t CheckerSquare = 32;   // texels per checkerboard square
+    static constexpr uint32_t CheckerSquare = 32; // texels per checkerboard square
     static constexpr float ClearColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     static constexpr Pixel LightTexel = {240, 200, 40, 255};
     static constexpr Pixel DarkTexel = {20, 60, 120, 255};
@@ -50,4 +50,4 @@ private:
     Gpu::DrawState state_;
 };
 
-}  // namespace GpuTest
+} // namespace GpuTest

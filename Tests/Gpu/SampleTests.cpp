@@ -15,7 +15,8 @@ namespace {
 using Gpu::MaxLanes;
 
 // A 4 x 2 texture whose texel (x, y) holds (10 x, 100 y, x + 4 y, 255).
-GpuTest::Image IndexTexture() {
+GpuTest::Image IndexTexture()
+{
     GpuTest::Image texture(4, 2, 24);
     for (uint32_t y = 0; y < 2; ++y) {
         for (uint32_t x = 0; x < 4; ++x) {
@@ -27,26 +28,22 @@ GpuTest::Image IndexTexture() {
 
 struct SampleCase {
     float U, V;
-    int X, Y;   // the texel expected
+    int X, Y; // the texel expected
 };
 
-TEST(SamplePointClamp, SelectsTexelsAtBoundariesAndClamps) {
+TEST(SamplePointClamp, SelectsTexelsAtBoundariesAndClamps)
+{
     const float infinity = std::numeric_limits<float>::infinity();
     const float nan = std::nanf("");
     const std::vector<SampleCase> cases = {
-        {0.0f, 0.0f, 0, 0},
-        {0.25f, 0.5f, 1, 1},          // exactly on texel boundaries: the upper texel
-        {0.24f, 0.49f, 0, 0},         // just below: the lower texel
-        {0.2499f, 0.4999f, 1, 1},     // within 1/512 texel of the boundary: rounds onto it
-        {0.2494f, 0.4988f, 0, 0},     // 0.9976 texels: more than half a step below
-        {0.999f, 0.999f, 3, 1},
-        {0.875f, 0.75f, 3, 1},        // texel centres
-        {1.0f, 1.0f, 3, 1},           // the far edge clamps to the last texel
-        {7.5f, 2.0f, 3, 1},
-        {-0.01f, -3.0f, 0, 0},
-        {infinity, -infinity, 3, 0},
-        {nan, nan, 0, 0},
-        {0.6f, nan, 2, 0},
+        {0.0f, 0.0f, 0, 0},       {0.25f, 0.5f, 1, 1},   // exactly on texel boundaries: the upper texel
+        {0.24f, 0.49f, 0, 0},                            // just below: the lower texel
+        {0.2499f, 0.4999f, 1, 1},                        // within 1/512 texel of the boundary: rounds onto it
+        {0.2494f, 0.4988f, 0, 0},                        // 0.9976 texels: more than half a step below
+        {0.999f, 0.999f, 3, 1},   {0.875f, 0.75f, 3, 1}, // texel centres
+        {1.0f, 1.0f, 3, 1},                              // the far edge clamps to the last texel
+        {7.5f, 2.0f, 3, 1},       {-0.01f, -3.0f, 0, 0}, {infinity, -infinity, 3, 0},
+        {nan, nan, 0, 0},         {0.6f, nan, 2, 0},
     };
     const GpuTest::Image texture = IndexTexture();
     std::vector<float> u(MaxLanes), v(MaxLanes), out(4 * MaxLanes, -1.0f);
@@ -65,12 +62,12 @@ TEST(SamplePointClamp, SelectsTexelsAtBoundariesAndClamps) {
     EXPECT_EQ(out[cases.size()], -1.0f) << "a lane beyond the count was written";
 }
 
-TEST(SamplePointClamp, RejectsEmptyTexturesAndBadLaneCounts) {
+TEST(SamplePointClamp, RejectsEmptyTexturesAndBadLaneCounts)
+{
     const GpuTest::Image texture = IndexTexture();
     float u[MaxLanes] = {}, v[MaxLanes] = {}, out[4 * MaxLanes];
-    EXPECT_THROW(Gpu::SamplePointClamp(Gpu::ConstSurface{texture.Bytes, 0, 2, 24}, 1, u, v, out),
-                 Gpu::Error);
+    EXPECT_THROW(Gpu::SamplePointClamp(Gpu::ConstSurface{texture.Bytes, 0, 2, 24}, 1, u, v, out), Gpu::Error);
     EXPECT_THROW(Gpu::SamplePointClamp(texture.ConstSurface(), MaxLanes + 1, u, v, out), Gpu::Error);
 }
 
-}  // namespace
+} // namespace

@@ -27,8 +27,8 @@ public:
     // Culling off, FrontCounterClockwise on, depth clip on, viewport and scissor the target.
     TestDraw(uint32_t width, uint32_t height);
 
-    Gpu::DrawStats Draw(const std::vector<TestVertex>& vertices,
-                        const std::vector<uint32_t>& indices, int32_t baseVertex = 0);
+    Gpu::DrawStats Draw(const std::vector<TestVertex>& vertices, const std::vector<uint32_t>& indices,
+                        int32_t baseVertex = 0);
 
     Image Target;
     PassThroughVertexShader VertexShader{2};
@@ -42,7 +42,6 @@ private:
 
 // The pixels whose shading count is not 1 where `covered` holds, or 0 elsewhere: an empty
 // string when the coverage matches exactly.
-std::string CoverageMismatches(const RecordingPixelShader& shader,
-                               const std::function<bool(int x, int y)>& covered);
+std::string CoverageMismatches(const RecordingPixelShader& shader, const std::function<bool(int x, int y)>& covered);
 
-}  // namespace GpuTest
+} // namespace GpuTest

@@ -8,7 +8,8 @@ namespace GpuTest {
 
 using Gpu::MaxLanes;
 
-void PassThroughVertexShader::Run(int lanes, const float* inputs, float* outputs) const {
+void PassThroughVertexShader::Run(int lanes, const float* inputs, float* outputs) const
+{
     std::copy(inputs, inputs + size_t(registers_) * 4 * MaxLanes, outputs);
     (void)lanes;
 }
@@ -18,9 +19,12 @@ RecordingPixelShader::RecordingPixelShader(int width, int height, int inputs)
       height_(height),
       inputs_(inputs),
       counts_(size_t(width) * height, 0),
-      seen_(size_t(width) * height * inputs * 4, 0.0f) {}
+      seen_(size_t(width) * height * inputs * 4, 0.0f)
+{
+}
 
-void RecordingPixelShader::Run(int lanes, const float* inputs, float* outputs) const {
+void RecordingPixelShader::Run(int lanes, const float* inputs, float* outputs) const
+{
     largestBatch_ = std::max(largestBatch_, lanes);
     for (int lane = 0; lane < lanes; ++lane) {
         const int x = int(std::floor(inputs[lane]));
@@ -38,10 +42,11 @@ void RecordingPixelShader::Run(int lanes, const float* inputs, float* outputs) c
     }
 }
 
-std::array<float, 4> RecordingPixelShader::Input(int x, int y, int reg) const {
+std::array<float, 4> RecordingPixelShader::Input(int x, int y, int reg) const
+{
     std::array<float, 4> value;
     std::copy_n(seen_.begin() + ((size_t(y) * width_ + x) * inputs_ + reg) * 4, 4, value.begin());
     return value;
 }
 
-}  // namespace GpuTest
+} // namespace GpuTest

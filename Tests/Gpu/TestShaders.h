@@ -42,4 +42,4 @@ private:
     mutable int largestBatch_ = 0;
 };
 
-}  // namespace GpuTest
+} // namespace GpuTest

@@ -15,7 +15,8 @@ struct Mutation {
     std::function<void(Gpu::DrawState&)> Apply;
 };
 
-TEST(Validation, DrawsOutsideTheSubsetThrow) {
+TEST(Validation, DrawsOutsideTheSubsetThrow)
+{
     using Gpu::DrawState;
     const std::vector<Mutation> mutations = {
         {"no vertex shader", [](DrawState& s) { s.VertexShader = nullptr; }},
@@ -51,4 +52,4 @@ TEST(Validation, DrawsOutsideTheSubsetThrow) {
     }
 }
 
-}  // namespace
+} // namespace

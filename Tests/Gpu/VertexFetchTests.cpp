@@ -19,7 +19,8 @@ using Register = std::array<float, 4>;
 class RecordingVertexShader : public Gpu::Shader {
 public:
     explicit RecordingVertexShader(int inputs) : inputs_(inputs) {}
-    void Run(int lanes, const float* inputs, float* outputs) const override {
+    void Run(int lanes, const float* inputs, float* outputs) const override
+    {
         for (int lane = 0; lane < lanes; ++lane) {
             std::vector<Register> vertex(inputs_);
             for (int r = 0; r < inputs_; ++r) {
@@ -41,13 +42,12 @@ private:
 
 class WhitePixelShader : public Gpu::Shader {
 public:
-    void Run(int, const float*, float* outputs) const override {
-        std::fill(outputs, outputs + 4 * MaxLanes, 1.0f);
-    }
+    void Run(int, const float*, float* outputs) const override { std::fill(outputs, outputs + 4 * MaxLanes, 1.0f); }
 };
 
 template <typename T>
-std::vector<uint8_t> Bytes(const std::vector<T>& values) {
+std::vector<uint8_t> Bytes(const std::vector<T>& values)
+{
     std::vector<uint8_t> bytes(values.size() * sizeof(T));
     std::memcpy(bytes.data(), values.data(), bytes.size());
     return bytes;
@@ -56,7 +56,8 @@ std::vector<uint8_t> Bytes(const std::vector<T>& values) {
 // Vertices of `floats` floats each; one attribute per entry of `attributes`.
 class FetchTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         state_.VertexShader = &vertexShader_;
         state_.VertexOutputCount = 1;
         state_.PixelShader = &pixelShader_;
@@ -65,7 +66,8 @@ protected:
     }
 
     // Vertex v holds the floats 100 v + 0, 100 v + 1, ...
-    void SetVertices(int count, uint32_t stride, std::vector<Gpu::VertexAttribute> attributes) {
+    void SetVertices(int count, uint32_t stride, std::vector<Gpu::VertexAttribute> attributes)
+    {
         std::vector<float> floats(count * stride / 4);
         for (size_t i = 0; i < floats.size(); ++i) {
             floats[i] = float(100 * (i / (stride / 4)) + i % (stride / 4));
@@ -79,14 +81,16 @@ protected:
     }
 
     template <typename Index>
-    void SetIndices(const std::vector<Index>& indices) {
+    void SetIndices(const std::vector<Index>& indices)
+    {
         indexBytes_ = Bytes(indices);
         state_.IndexData = indexBytes_;
         state_.Indices = sizeof(Index) == 2 ? Gpu::IndexFormat::Uint16 : Gpu::IndexFormat::Uint32;
     }
 
     // Register 0 of each vertex shaded, in order.
-    std::vector<Register> Draw(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) {
+    std::vector<Register> Draw(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+    {
         vertexShader_.Seen.clear();
         Gpu::DrawIndexed(state_, indexCount, startIndex, baseVertex);
         std::vector<Register> first;
@@ -106,15 +110,17 @@ protected:
     std::vector<uint8_t> indexBytes_;
 };
 
-TEST_F(FetchTest, FormatsFillMissingComponentsWithZeroZeroZeroOne) {
+TEST_F(FetchTest, FormatsFillMissingComponentsWithZeroZeroZeroOne)
+{
     using Gpu::AttributeFormat;
-    SetVertices(3, 48, {{0, 4, AttributeFormat::R32G32Float},
-                        {1, 12, AttributeFormat::R32G32B32Float},
-                        {2, 28, AttributeFormat::R32G32B32A32Float}});
+    SetVertices(3, 48,
+                {{0, 4, AttributeFormat::R32G32Float},
+                 {1, 12, AttributeFormat::R32G32B32Float},
+                 {2, 28, AttributeFormat::R32G32B32A32Float}});
     SetIndices<uint32_t>({2, 0, 1});
     Draw(3, 0, 0);
     ASSERT_EQ(vertexShader_.Seen.size(), 3u);
-    const std::vector<Register> vertex = vertexShader_.Seen[0];   // vertex 2
+    const std::vector<Register> vertex = vertexShader_.Seen[0]; // vertex 2
     EXPECT_EQ(vertex[0], (Register{201, 202, 0, 1}));
     EXPECT_EQ(vertex[1], (Register{203, 204, 205, 1}));
     EXPECT_EQ(vertex[2], (Register{207, 208, 209, 210}));
@@ -126,10 +132,11 @@ struct IndexCase {
     bool Sixteen;
     uint32_t StartIndex;
     int32_t BaseVertex;
-    std::vector<int> Vertices;   // -1: outside the vertex data, read as zeros
+    std::vector<int> Vertices; // -1: outside the vertex data, read as zeros
 };
 
-TEST_F(FetchTest, IndicesSelectVerticesAndReadsOutsideTheDataAreZero) {
+TEST_F(FetchTest, IndicesSelectVerticesAndReadsOutsideTheDataAreZero)
+{
     const std::vector<IndexCase> cases = {
         {"16-bit", {2, 0, 1}, true, 0, 0, {2, 0, 1}},
         {"32-bit", {1, 3, 2}, false, 0, 0, {1, 3, 2}},
@@ -157,22 +164,24 @@ TEST_F(FetchTest, IndicesSelectVerticesAndReadsOutsideTheDataAreZero) {
     }
 }
 
-TEST_F(FetchTest, AnAttributeEndingPastTheDataReadsZeroAsAWhole) {
+TEST_F(FetchTest, AnAttributeEndingPastTheDataReadsZeroAsAWhole)
+{
     // Three vertices of 16 bytes; the attribute at offset 8 of the last one ends 8 bytes past.
     SetVertices(3, 16, {{0, 8, Gpu::AttributeFormat::R32G32B32A32Float}});
     SetIndices<uint16_t>({0, 1, 2});
-    EXPECT_EQ(Draw(3, 0, 0), (std::vector<Register>{{2, 3, 100, 101}, {102, 103, 200, 201},
-                                                    {0, 0, 0, 0}}));
+    EXPECT_EQ(Draw(3, 0, 0), (std::vector<Register>{{2, 3, 100, 101}, {102, 103, 200, 201}, {0, 0, 0, 0}}));
 }
 
-TEST_F(FetchTest, AStrideOfZeroReadsTheFirstVertexEveryTime) {
+TEST_F(FetchTest, AStrideOfZeroReadsTheFirstVertexEveryTime)
+{
     SetVertices(2, 16, {{0, 0, Gpu::AttributeFormat::R32G32B32A32Float}});
     state_.VertexStride = 0;
     SetIndices<uint16_t>({1, 0, 7});
     EXPECT_EQ(Draw(3, 0, 0), (std::vector<Register>(3, VertexStart(0))));
 }
 
-TEST_F(FetchTest, AnIncompleteLastTriangleIsNotShaded) {
+TEST_F(FetchTest, AnIncompleteLastTriangleIsNotShaded)
+{
     SetVertices(3, 16, {{0, 0, Gpu::AttributeFormat::R32G32B32A32Float}});
     SetIndices<uint16_t>({0, 1, 2, 0, 1});
     EXPECT_EQ(Draw(5, 0, 0).size(), 3u);
@@ -181,7 +190,8 @@ TEST_F(FetchTest, AnIncompleteLastTriangleIsNotShaded) {
 
 // A hundred triangles, each covering one pixel only and carrying its number as red: vertex
 // batches end mid-draw, and each triangle must still meet its own vertices.
-TEST(VertexBatches, ManyTrianglesEachDrawTheirOwnPixel) {
+TEST(VertexBatches, ManyTrianglesEachDrawTheirOwnPixel)
+{
     GpuTest::TestDraw draw(16, 16);
     std::vector<GpuTest::TestVertex> vertices;
     std::vector<uint32_t> indices;
@@ -204,4 +214,4 @@ TEST(VertexBatches, ManyTrianglesEachDrawTheirOwnPixel) {
     }
 }
 
-}  // namespace
+} // namespace

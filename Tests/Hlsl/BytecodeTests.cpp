@@ -59,18 +59,23 @@ TEST(Bytecode, RandomBytesAreRefused)
 struct Corruption {
     const char* Name;
     void (*Apply)(Hlsl::Image&);
-    const char* Reason;  // a part of the error
+    const char* Reason; // a part of the error
 };
 
 const Corruption Corruptions[] = {
     {"UnknownOpcode", [](Hlsl::Image& i) { i.Code[0].Op = Hlsl::Opcode::Count; }, "unknown opcode"},
     {"TempReadBeforeWrite", [](Hlsl::Image& i) { i.Code.erase(i.Code.begin()); }, "before it is written"},
-    {"TempOutOfRange", [](Hlsl::Image& i) { i.Code.back().A = Hlsl::MakeOperand(Hlsl::Space::Temp, 1000); }, "before it is written"},
-    {"InputOutOfRange", [](Hlsl::Image& i) { i.Code.back().A = Hlsl::MakeOperand(Hlsl::Space::Input, 12); }, "input register"},
-    {"ConstantOutOfRange", [](Hlsl::Image& i) { i.Code.back().A = Hlsl::MakeOperand(Hlsl::Space::Constant, 99); }, "constant"},
-    {"ReadsAnOutput", [](Hlsl::Image& i) { i.Code.back().A = Hlsl::MakeOperand(Hlsl::Space::Output, 0); }, "reads an output"},
+    {"TempOutOfRange", [](Hlsl::Image& i) { i.Code.back().A = Hlsl::MakeOperand(Hlsl::Space::Temp, 1000); },
+     "before it is written"},
+    {"InputOutOfRange", [](Hlsl::Image& i) { i.Code.back().A = Hlsl::MakeOperand(Hlsl::Space::Input, 12); },
+     "input register"},
+    {"ConstantOutOfRange", [](Hlsl::Image& i) { i.Code.back().A = Hlsl::MakeOperand(Hlsl::Space::Constant, 99); },
+     "constant"},
+    {"ReadsAnOutput", [](Hlsl::Image& i) { i.Code.back().A = Hlsl::MakeOperand(Hlsl::Space::Output, 0); },
+     "reads an output"},
     {"OutputNeverWritten", [](Hlsl::Image& i) { i.Code.pop_back(); }, "never written"},
-    {"WritesPastTheOutputs", [](Hlsl::Image& i) { i.Code.back().Dst = Hlsl::MakeOperand(Hlsl::Space::Output, 4); }, "does not exist"},
+    {"WritesPastTheOutputs", [](Hlsl::Image& i) { i.Code.back().Dst = Hlsl::MakeOperand(Hlsl::Space::Output, 4); },
+     "does not exist"},
     {"SampleWithASamplerAsTexture", [](Hlsl::Image& i) { i.Code[0].C = 1; }, "wrong kind"},
     {"TooManyTemps", [](Hlsl::Image& i) { i.TempCount = Hlsl::MaxTemps + 1; }, "too many temporaries"},
     {"RegistersOutOfOrder", [](Hlsl::Image& i) { i.Info.Inputs[1].Register = 0; }, "in order"},
@@ -90,7 +95,7 @@ TEST_P(Corrupted, IsRefusedWithAReason)
     std::string error;
     ASSERT_TRUE(Hlsl::Decode(bytes, image, error)) << error;
     ASSERT_EQ(image.Code[0].Op, Hlsl::Opcode::Sample);
-    ASSERT_EQ(image.Code.back().Op, Hlsl::Opcode::FMul);  // writing the last output component
+    ASSERT_EQ(image.Code.back().Op, Hlsl::Opcode::FMul); // writing the last output component
     GetParam().Apply(image);
     std::vector<uint8_t> bad = Hlsl::Encode(image);
     EXPECT_FALSE(Hlsl::Program::Load(bad, error));

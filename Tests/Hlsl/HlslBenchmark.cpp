@@ -45,7 +45,7 @@ void RunExamplePixelShader(benchmark::State& state)
         return;
     }
     std::vector<float> in(3 * 4 * Hlsl::MaxLanes, 0.5f), out(4 * Hlsl::MaxLanes);
-    HlslTest::FakeResources resources;  // its Sample only copies u and v
+    HlslTest::FakeResources resources; // its Sample only copies u and v
     for (auto _ : state) {
         program->Run(resources, Hlsl::MaxLanes, in.data(), out.data());
         benchmark::DoNotOptimize(out.data());

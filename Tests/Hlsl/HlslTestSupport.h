@@ -7,9 +7,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
-#include <map>
 #include <utility>
 
 namespace HlslTest {
@@ -61,8 +61,8 @@ public:
             return Words;
         return {};
     }
-    void Sample(uint32_t textureReg, uint32_t, uint32_t samplerReg, uint32_t, int lanes, const float* u,
-                const float* v, float* out) const override
+    void Sample(uint32_t textureReg, uint32_t, uint32_t samplerReg, uint32_t, int lanes, const float* u, const float* v,
+                float* out) const override
     {
         for (int i = 0; i < lanes; ++i) {
             out[0 * Hlsl::MaxLanes + i] = u[i];

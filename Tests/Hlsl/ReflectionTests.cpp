@@ -15,14 +15,14 @@ Hlsl::Reflection ReflectOrFail(const std::string& source, const char* entry, con
     EXPECT_TRUE(Hlsl::Reflect(bytecode, info, error)) << error;
     std::unique_ptr<Hlsl::Program> program = Hlsl::Program::Load(bytecode, error);
     EXPECT_TRUE(program) << error;
-    if (program) {  // the loaded program says the same
+    if (program) { // the loaded program says the same
         EXPECT_EQ(program->GetReflection().Bindings.size(), info.Bindings.size());
     }
     return info;
 }
 
-void ExpectElement(const Hlsl::SignatureElement& e, const char* name, uint32_t index, uint32_t reg,
-                   uint32_t components, SystemValue system)
+void ExpectElement(const Hlsl::SignatureElement& e, const char* name, uint32_t index, uint32_t reg, uint32_t components,
+                   SystemValue system)
 {
     EXPECT_EQ(e.SemanticName, name);
     EXPECT_EQ(e.SemanticIndex, index) << name;
@@ -101,11 +101,10 @@ TEST(Reflection, NestedStructsAndPlainParametersFlattenInOrder)
 
 TEST(Reflection, ExplicitRegistersAndSpaces)
 {
-    Hlsl::Reflection info = ReflectOrFail(
-        "cbuffer A : register(b3, space2) { float4 X; float Y; };\n"
-        "Texture2D T : register(t5, space1);\nSamplerState S : register(s7);\n"
-        "float4 main(float4 p : P) : SV_Target { return T.Sample(S, p.xy) * X * Y; }",
-        "main", "ps_5_1");
+    Hlsl::Reflection info = ReflectOrFail("cbuffer A : register(b3, space2) { float4 X; float Y; };\n"
+                                          "Texture2D T : register(t5, space1);\nSamplerState S : register(s7);\n"
+                                          "float4 main(float4 p : P) : SV_Target { return T.Sample(S, p.xy) * X * Y; }",
+                                          "main", "ps_5_1");
     ASSERT_EQ(info.Bindings.size(), 3u);
     ExpectBinding(info.Bindings[0], ResourceKind::ConstantBuffer, 3, 2, "A");
     ExpectBinding(info.Bindings[1], ResourceKind::Texture, 5, 1, "T");
@@ -148,8 +147,8 @@ TEST(Reflection, ConstantBufferSizesRoundUpToWholeRegisters)
         "cbuffer A : register(b0) { float4x4 M; float F; };\ncbuffer B : register(b1) { float2 X; float3 Y; };\n"
         "float4 main(float4 p : P) : SV_Position { return mul(p, M) * F + X.x + Y.z; }",
         "main", "vs_5_1");
-    EXPECT_EQ(info.ConstantBufferBytes(0, 0), 80u);  // 64 for the matrix, F in a fifth register
-    EXPECT_EQ(info.ConstantBufferBytes(1, 0), 32u);  // Y cannot straddle, so it starts the second
+    EXPECT_EQ(info.ConstantBufferBytes(0, 0), 80u); // 64 for the matrix, F in a fifth register
+    EXPECT_EQ(info.ConstantBufferBytes(1, 0), 32u); // Y cannot straddle, so it starts the second
 }
 
 }

@@ -14,29 +14,35 @@ struct RejectedCase {
 #define PS "float4 main(float4 a : A) : SV_Target "
 
 const RejectedCase Cases[] = {
-    {"Include", "#include \"x.hlsl\"\n", "t.hlsl(1,1): error: #include is not supported: no include handler is available\n"},
+    {"Include", "#include \"x.hlsl\"\n",
+     "t.hlsl(1,1): error: #include is not supported: no include handler is available\n"},
     {"Define", "float4 x;\n  #define X 1\n", "t.hlsl(2,3): error: preprocessor directive '#define' is not supported\n"},
     {"If", "# if 0\n", "t.hlsl(1,1): error: preprocessor directive '#if' is not supported\n"},
-    {"OtherTarget", PS "{ return a; }", "t.hlsl(1,1): error: unsupported target 'vs_5_0'; the targets are vs_5_1 and ps_5_1\n", "vs_5_0"},
-    {"MissingEntryPoint", PS "{ return a; }", "t.hlsl(1,1): error: entry point 'main_ps' not found\n", "ps_5_1", "main_ps"},
+    {"OtherTarget", PS "{ return a; }",
+     "t.hlsl(1,1): error: unsupported target 'vs_5_0'; the targets are vs_5_1 and ps_5_1\n", "vs_5_0"},
+    {"MissingEntryPoint", PS "{ return a; }", "t.hlsl(1,1): error: entry point 'main_ps' not found\n", "ps_5_1",
+     "main_ps"},
     {"ForLoop", PS "{\n  for (;;) {}\n  return a;\n}", "t.hlsl(2,3): error: 'for' loops are not supported\n"},
     {"WhileLoop", PS "{ while (true) {} return a; }", "t.hlsl(1,41): error: 'while' loops are not supported\n"},
     {"Discard", PS "{ discard; }", "t.hlsl(1,41): error: 'discard' is not supported\n"},
     {"Modulo", PS "{ return a % 2; }", "t.hlsl(1,50): error: operator '%' is not supported\n"},
-    {"Conditional", PS "{ return a ? 1 : 0; }", "t.hlsl(1,50): error: the conditional operator '?:' is not supported\n"},
+    {"Conditional", PS "{ return a ? 1 : 0; }",
+     "t.hlsl(1,50): error: the conditional operator '?:' is not supported\n"},
     {"Increment", PS "{ a++; return a; }", "t.hlsl(1,42): error: operator '++' is not supported\n"},
     {"Indexing", PS "{ return a[0]; }", "t.hlsl(1,49): error: indexing is not supported\n"},
     {"OtherTexture", "Texture3D T;", "t.hlsl(1,1): error: type 'Texture3D' is not supported\n"},
     {"OtherTextureMethod", "Texture2D T; SamplerState S;\n" PS "{ return T.SampleLevel(S, a.xy, 0); }",
      "t.hlsl(2,50): error: method 'Texture2D.SampleLevel' is not supported\n"},
-    {"SampleInVertexShader", "Texture2D T; SamplerState S;\nfloat4 main(float4 a : A) : SV_Position { return T.Sample(S, a.xy); }",
+    {"SampleInVertexShader",
+     "Texture2D T; SamplerState S;\nfloat4 main(float4 a : A) : SV_Position { return T.Sample(S, a.xy); }",
      "t.hlsl(2,52): error: 'Sample' is only available in pixel shaders\n", "vs_5_1"},
     {"UnsupportedIntrinsic", PS "{ return pow(a, 2); }", "t.hlsl(1,48): error: intrinsic 'pow' is not supported\n"},
     {"UnknownFunction", PS "{ return foo(a); }", "t.hlsl(1,48): error: unknown function 'foo'\n"},
     {"GlobalVariable", "float g;", "t.hlsl(1,7): error: global variables outside a cbuffer are not supported\n"},
     {"Recursion", "float F(float x) { return F(x); }\n" PS "{ return F(a.x); }",
      "t.hlsl(1,27): error: recursive call to 'F' is not supported\n"},
-    {"CallBeforeDeclaration", "float F(float x) { return G(x); }\nfloat G(float x) { return x; }\n" PS "{ return F(a.x); }",
+    {"CallBeforeDeclaration",
+     "float F(float x) { return G(x); }\nfloat G(float x) { return x; }\n" PS "{ return F(a.x); }",
      "t.hlsl(1,27): error: function 'G' is called before it is declared\n"},
     {"MissingReturnPath", "float F(float x) { if (x > 0) return 1; }\n" PS "{ return F(a.x); }",
      "t.hlsl(1,7): error: 'F': not all control paths return a value\n"},
@@ -47,22 +53,30 @@ const RejectedCase Cases[] = {
      "t.hlsl(1,56): error: undeclared identifier 'z'\n"},
     {"ErrorsInSeveralFunctions", "float F() { return q; }\nfloat G() { return r; }\n" PS "{ return a; }",
      "t.hlsl(1,20): error: undeclared identifier 'q'\nt.hlsl(2,20): error: undeclared identifier 'r'\n"},
-    {"NoCascadeFromAnUnknownType", PS "{ Foo f = 1; float4 v = f + a; return v; }", "t.hlsl(1,41): error: unknown type 'Foo'\n"},
+    {"NoCascadeFromAnUnknownType", PS "{ Foo f = 1; float4 v = f + a; return v; }",
+     "t.hlsl(1,41): error: unknown type 'Foo'\n"},
     {"InvalidSwizzle", PS "{ float3 v = a.xq; return 1; }", "t.hlsl(1,54): error: invalid swizzle 'xq' on 'float4'\n"},
-    {"RepeatedWriteMask", PS "{ a.xx = 1; return a; }", "t.hlsl(1,43): error: swizzle 'xx' repeats a component and cannot be assigned to\n"},
+    {"RepeatedWriteMask", PS "{ a.xx = 1; return a; }",
+     "t.hlsl(1,43): error: swizzle 'xx' repeats a component and cannot be assigned to\n"},
     {"AssignToConstantBuffer", "cbuffer C { float X; };\n" PS "{ X = 1; return a; }",
      "t.hlsl(2,41): error: cannot assign to global 'X': it is read-only\n"},
-    {"AssignToConst", PS "{ const float k = 1; k = 2; return a; }", "t.hlsl(1,60): error: cannot assign to const variable 'k'\n"},
+    {"AssignToConst", PS "{ const float k = 1; k = 2; return a; }",
+     "t.hlsl(1,60): error: cannot assign to const variable 'k'\n"},
     {"Redeclaration", PS "{ float a = 1; float4 v; float4 v; return a; }",
      "t.hlsl(1,47): error: 'a' is already declared in this scope\nt.hlsl(1,71): error: 'v' is already declared in this scope\n"},
-    {"ConstructorComponentCount", PS "{ return float4(1, 2, 3); }", "t.hlsl(1,48): error: 'float4' needs 4 components, not 3\n"},
-    {"WideningConversion", PS "{ float2 v = a.xy; float4 w = v; return w; }", "t.hlsl(1,69): error: cannot convert 'float2' to 'float4'\n"},
+    {"ConstructorComponentCount", PS "{ return float4(1, 2, 3); }",
+     "t.hlsl(1,48): error: 'float4' needs 4 components, not 3\n"},
+    {"WideningConversion", PS "{ float2 v = a.xy; float4 w = v; return w; }",
+     "t.hlsl(1,69): error: cannot convert 'float2' to 'float4'\n"},
     {"VectorTimesMatrix", PS "{ float4x4 m; return a * m; }",
      "t.hlsl(1,62): error: operator '*' cannot be applied to 'float4' and 'float4x4'\n"},
-    {"VectorCondition", PS "{ if (a) return a; return 0; }", "t.hlsl(1,45): error: an if condition must be a scalar, not 'float4'\n"},
+    {"VectorCondition", PS "{ if (a) return a; return 0; }",
+     "t.hlsl(1,45): error: an if condition must be a scalar, not 'float4'\n"},
     {"ReturnWithoutValue", PS "{ return; }", "t.hlsl(1,41): error: function 'main' must return a value\n"},
-    {"VoidReturnsValue", "void main(float4 a : A) { return a; }", "t.hlsl(1,27): error: void function 'main' cannot return a value\n"},
-    {"MissingParameterSemantic", "float4 main(float4 a) : SV_Target { return a; }", "t.hlsl(1,13): error: 'a' has no semantic\n"},
+    {"VoidReturnsValue", "void main(float4 a : A) { return a; }",
+     "t.hlsl(1,27): error: void function 'main' cannot return a value\n"},
+    {"MissingParameterSemantic", "float4 main(float4 a) : SV_Target { return a; }",
+     "t.hlsl(1,13): error: 'a' has no semantic\n"},
     {"MissingResultSemantic", "struct O { float4 C; };\nO main(float4 a : A) { O o; o.C = a; return o; }",
      "t.hlsl(1,19): error: 'main.C' has no semantic\n"},
     {"PixelOutputNotTarget", "float4 main(float4 a : A) : COLOR0 { return a; }",
@@ -76,7 +90,9 @@ const RejectedCase Cases[] = {
     {"IntegerSignature", "float4 main(int4 a : A) : SV_Target { return a; }",
      "t.hlsl(1,13): error: 'a' must be of a float type to be in a signature\n"},
     {"WrongRegisterClass", "Texture2D T : register(b0);", "t.hlsl(1,15): error: 'T' needs a 't' register, not 'b'\n"},
-    {"RegisterTakenTwice", "Texture2D T : register(t1); Texture2D U : register(t1); SamplerState S;\n" PS "{ return T.Sample(S, a.xy) + U.Sample(S, a.xy); }",
+    {"RegisterTakenTwice",
+     "Texture2D T : register(t1); Texture2D U : register(t1); SamplerState S;\n" PS
+     "{ return T.Sample(S, a.xy) + U.Sample(S, a.xy); }",
      "t.hlsl(1,43): error: register t1, space0 is taken by both 'T' and 'U'\n"},
     {"MissingSemicolon", PS "{ return a }", "t.hlsl(1,50): error: expected ';' but found '}'\n"},
     {"UnexpectedEnd", PS "{ return a;", "t.hlsl(1,50): error: expected '}' but found end of file\n"},
@@ -84,10 +100,14 @@ const RejectedCase Cases[] = {
     {"StrayCharacter", PS "{ return a @ 1; }", "t.hlsl(1,50): error: unexpected character '@'\n"},
     {"ControlByte", PS "{ return a \x01; }", "t.hlsl(1,50): error: unexpected byte 0x01\n"},
     {"LiteralTooLarge", PS "{ return 99999999999; }", "t.hlsl(1,48): error: integer literal is too large\n"},
-    {"OutParameter", "float4 main(out float4 a : A) : SV_Target { return 1; }", "t.hlsl(1,13): error: 'out' parameters are not supported\n"},
+    {"OutParameter", "float4 main(out float4 a : A) : SV_Target { return 1; }",
+     "t.hlsl(1,13): error: 'out' parameters are not supported\n"},
     {"ArrayVariable", PS "{ float v[4]; return a; }", "t.hlsl(1,48): error: arrays are not supported\n"},
-    {"StructInConstantBuffer", "struct S { float X; };\ncbuffer C { S s; };", "t.hlsl(2,13): error: constant buffer members of type 'S' are not supported\n"},
-    {"DeepNesting", PS "{ return ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((a)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))); }",
+    {"StructInConstantBuffer", "struct S { float X; };\ncbuffer C { S s; };",
+     "t.hlsl(2,13): error: constant buffer members of type 'S' are not supported\n"},
+    {"DeepNesting",
+     PS
+     "{ return ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((a)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))); }",
      "t.hlsl(1,79): error: nesting is too deep\n"},
 };
 
@@ -107,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, Rejected, testing::ValuesIn(Cases),
 
 TEST(Diagnostics, WarnsOfImplicitTruncationAndStillCompiles)
 {
-    Hlsl::CompileResult result = Hlsl::Compile(PS "{\n  float3 v = a;\n  return float4(v, 1);\n}", "w.hlsl", "main", "ps_5_1");
+    Hlsl::CompileResult result = Hlsl::Compile(PS "{\n  float3 v = a;\n  return float4(v, 1);\n}", "w.hlsl", "main",
+                                               "ps_5_1");
     EXPECT_TRUE(result.Succeeded);
     EXPECT_EQ(result.Messages, "w.hlsl(2,14): warning: implicit truncation of vector type\n");
 }
@@ -120,7 +141,7 @@ TEST(Diagnostics, StopsAfterABoundedNumberOfErrors)
     Hlsl::CompileResult result = Hlsl::Compile(PS "{" + body + " return a; }", "t.hlsl", "main", "ps_5_1");
     EXPECT_FALSE(result.Succeeded);
     size_t lines = std::count(result.Messages.begin(), result.Messages.end(), '\n');
-    EXPECT_EQ(lines, 21u);  // 20 errors, then the line that stops
+    EXPECT_EQ(lines, 21u); // 20 errors, then the line that stops
     EXPECT_NE(result.Messages.find("error: too many errors, stopping\n"), std::string::npos);
 }
 
@@ -186,8 +207,11 @@ namespace {
 TEST(Diagnostics, RefusesIdentifiersLongerThanTheBytecodeHolds)
 {
     std::string fits(256, 'n'), tooLong(257, 'n');
-    EXPECT_TRUE(Hlsl::Compile("float4 main(float4 a : " + fits + ") : SV_Target { return a; }", "t.hlsl", "main", "ps_5_1").Succeeded);
-    Hlsl::CompileResult result = Hlsl::Compile("float4 main(float4 a : " + tooLong + ") : SV_Target { return a; }", "t.hlsl", "main", "ps_5_1");
+    EXPECT_TRUE(
+        Hlsl::Compile("float4 main(float4 a : " + fits + ") : SV_Target { return a; }", "t.hlsl", "main", "ps_5_1")
+            .Succeeded);
+    Hlsl::CompileResult result = Hlsl::Compile("float4 main(float4 a : " + tooLong + ") : SV_Target { return a; }",
+                                               "t.hlsl", "main", "ps_5_1");
     EXPECT_EQ(result.Messages, "t.hlsl(1,24): error: identifier is longer than 256 characters\n");
 }
 
@@ -210,7 +234,7 @@ TEST(Diagnostics, RefusesASourceLargerThanTheCompilerTakes)
 TEST(Diagnostics, RefusesASourceOfMoreTokensThanTheCompilerTakes)
 {
     const size_t maxTokens = size_t{1} << 19;
-    std::string program = PS "{ return a; }\n";  // 15 tokens
+    std::string program = PS "{ return a; }\n"; // 15 tokens
     std::string fits = program + std::string(maxTokens - 15, ';');
     Hlsl::CompileResult within = Hlsl::Compile(fits, "t.hlsl", "main", "ps_5_1");
     EXPECT_TRUE(within.Succeeded) << within.Messages;

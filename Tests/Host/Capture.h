@@ -19,7 +19,7 @@ struct Rgb {
 struct Capture {
     uint32_t Width = 0;
     uint32_t Height = 0;
-    std::vector<Rgb> Pixels;  // row by row
+    std::vector<Rgb> Pixels; // row by row
 
     Rgb At(uint32_t x, uint32_t y) const { return Pixels[size_t(y) * Width + x]; }
 };

@@ -87,12 +87,12 @@ bool ChildProgram::Ends(std::chrono::milliseconds bound)
     if (Process <= 0)
         return false;
     Ended = Ended || PollFor(bound, [this] {
-        int status = 0;
-        if (waitpid(Process, &status, WNOHANG) != Process)
-            return false;
-        Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return true;
-    });
+                int status = 0;
+                if (waitpid(Process, &status, WNOHANG) != Process)
+                    return false;
+                Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return true;
+            });
     return Ended;
 }
 

@@ -26,7 +26,7 @@ public:
     // The exit status, or -1 when it died of a signal or has not ended.
     int ExitStatus() const { return Status; }
 
-    void Interrupt();  // Ctrl-C
+    void Interrupt(); // Ctrl-C
 
     // Standard output and error so far.
     std::string Output() const;

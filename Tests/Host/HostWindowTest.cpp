@@ -9,8 +9,8 @@
 #include "Tests/Host/Poll.h"
 #include "Tests/Host/XServer.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -84,8 +84,8 @@ protected:
         windowClass.lpszClassName = L"HostWindowTest";
         ASSERT_NE(RegisterClassExW(&windowClass), 0);
         Window = CreateWindowExW(0, L"HostWindowTest", L"Host Window Test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                 windowClass.hInstance, nullptr);
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, windowClass.hInstance,
+                                 nullptr);
         ASSERT_NE(Window, nullptr);
         ResizeClient(clientWidth, clientHeight);
         ShowWindow(Window, SW_SHOW);

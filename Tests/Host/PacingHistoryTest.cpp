@@ -11,7 +11,7 @@ namespace {
 
 using Sim::Ticks;
 
-constexpr Ticks Period = Sim::TicksPerSecond / 100;  // a 100 Hz display: 10 ms a refresh
+constexpr Ticks Period = Sim::TicksPerSecond / 100; // a 100 Hz display: 10 ms a refresh
 
 class PacingHistoryTest : public testing::Test {
 protected:
@@ -75,7 +75,7 @@ TEST_F(PacingHistoryTest, TheLongestStretchWithoutANewFrameCountsOneStillOpen)
 TEST_F(PacingHistoryTest, PercentilesAreNearestRankOverTheLastSecondsShownPresents)
 {
     for (int i = 0; i < 100; ++i)
-        Refresh(true, Sim::FromMilliseconds(100.0));  // a second that falls out of the window
+        Refresh(true, Sim::FromMilliseconds(100.0)); // a second that falls out of the window
     for (int i = 1; i <= 100; ++i)
         Refresh(true, Sim::FromMilliseconds(i));
     Sim::SecondFigures last = History->LastSecond();

@@ -135,10 +135,12 @@ TEST_F(PacingViewTest, TheSettingTurnsItOff)
     Start({{"PLAINPANE_SIM_PACING_VIEW", "0"}});
     // The program's window shows a frame (the grey clear colour); a view would have appeared before it.
     std::optional<Capture> capture;
-    ASSERT_TRUE(PollFor(Bound, [&] {
-        capture = CaptureWindow(Server->Name(), Main);
-        return capture && capture->At(0, 0) == Rgb{128, 128, 128};
-    })) << (capture ? "the window shows " + Describe(capture->At(0, 0)) : "no capture of window " + Main) << "\n"
+    ASSERT_TRUE(PollFor(Bound,
+                        [&] {
+                            capture = CaptureWindow(Server->Name(), Main);
+                            return capture && capture->At(0, 0) == Rgb{128, 128, 128};
+                        }))
+        << (capture ? "the window shows " + Describe(capture->At(0, 0)) : "no capture of window " + Main) << "\n"
         << Program->Output();
     EXPECT_EQ(Find("^Plainpane pacing$"), "");
     ASSERT_TRUE(PressCloseButton(Server->Name(), Main));

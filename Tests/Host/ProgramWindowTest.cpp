@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto Bound = 15s;
-constexpr Rgb Grey{128, 128, 128};  // the clear colour, 0.5
+constexpr Rgb Grey{128, 128, 128}; // the clear colour, 0.5
 // The quad spans a quarter of clip space either way of its position: 128 pixels of 512.
 constexpr int QuadLeftAtCentre = 192;
 constexpr int QuadWidth = 128;
@@ -59,8 +59,8 @@ protected:
         ASSERT_FALSE(Server->Name().empty()) << "Xvfb did not start";
         Screenshot = testing::TempDir() + "ProgramWindowTest." + std::to_string(getpid()) + ".png";
         Program = std::make_unique<ChildProgram>(
-            PLAINPANE16, std::map<std::string, std::string>{{"DISPLAY", Server->Name()},
-                                                            {"PLAINPANE_SIM_SCREENSHOT", Screenshot}});
+            PLAINPANE16,
+            std::map<std::string, std::string>{{"DISPLAY", Server->Name()}, {"PLAINPANE_SIM_SCREENSHOT", Screenshot}});
         PollFor(Bound, [this] { return !(Id = FindWindow()).empty() || Program->Ends(0s); });
         ASSERT_FALSE(Id.empty()) << "no window appeared\n" << Program->Output();
     }
@@ -104,7 +104,7 @@ protected:
 
     std::unique_ptr<XServer> Server;
     std::unique_ptr<ChildProgram> Program;
-    std::string Screenshot;  // the image on screen when the run ends
+    std::string Screenshot; // the image on screen when the run ends
     std::string Id;
 };
 
@@ -117,8 +117,8 @@ TEST_F(ProgramWindowTest, ShowsTheGreyBackgroundAndTheQuadAtTheCentre)
     ASSERT_TRUE(capture) << Program->Output();
     ASSERT_EQ(capture->Width, 512u);
     ASSERT_EQ(capture->Height, 512u);
-    for (auto [x, y] : {std::pair{0, 0}, {511, 0}, {0, 511}, {511, 511}, {191, 256}, {320, 256}, {256, 191},
-                        {256, 320}})
+    for (auto [x, y] :
+         {std::pair{0, 0}, {511, 0}, {0, 511}, {511, 511}, {191, 256}, {320, 256}, {256, 191}, {256, 320}})
         EXPECT_EQ(capture->At(x, y), Grey) << x << "," << y << ": " << Describe(capture->At(x, y));
     for (auto [x, y] : {std::pair{192, 256}, {319, 256}, {256, 192}, {256, 319}, {256, 256}})
         EXPECT_FALSE(capture->At(x, y) == Grey) << x << "," << y;
@@ -166,7 +166,7 @@ TEST_F(ProgramWindowTest, AResizeResizesTheBackBuffersAndFramesKeepComing)
     ASSERT_TRUE(LookUntil([](int left) { return left == QuadLeftAtCentre; })) << Program->Output();
 
     Tool("xdotool windowsize " + Id + " 640 480");
-    int centredAt640 = 320 - 640 / 8;  // a quarter of clip space is an eighth of the width
+    int centredAt640 = 320 - 640 / 8; // a quarter of clip space is an eighth of the width
     std::optional<Capture> resized = LookUntil([&](int left) { return left == centredAt640; });
     ASSERT_TRUE(resized) << Program->Output();
     EXPECT_EQ(resized->Width, 640u);

@@ -50,7 +50,8 @@ public:
 };
 
 template <typename Source>
-class RealClockTest : public testing::Test {};
+class RealClockTest : public testing::Test {
+};
 
 using Sources = testing::Types<ReadablePipe, PendingSignal>;
 TYPED_TEST_SUITE(RealClockTest, Sources);
@@ -62,8 +63,8 @@ TYPED_TEST(RealClockTest, InputIsTakenAtTheFirstCallAndThenOnceAMillisecondAtMos
     TypeParam source;
     clock.Listen(source);
     const struct {
-        Ticks After;  // since the start
-        int Takes;    // all told, after TakeInput at that time
+        Ticks After; // since the start
+        int Takes;   // all told, after TakeInput at that time
     } steps[] = {
         {0, 1},
         {0, 1},
@@ -87,7 +88,7 @@ TYPED_TEST(RealClockTest, ASleepCountsAsALookForInput)
     RealClock clock(TestTime);
     TypeParam source;
     clock.Listen(source);
-    clock.SleepUntil(HostTime + 10 * TicksPerMillisecond);  // input is there: it returns at once
+    clock.SleepUntil(HostTime + 10 * TicksPerMillisecond); // input is there: it returns at once
     EXPECT_EQ(source.Takes, 1);
     clock.TakeInput(HostTime);
     EXPECT_EQ(source.Takes, 1);

@@ -30,7 +30,9 @@ struct Source {
 
 struct Target {
     Target(uint32_t width, uint32_t height, uint32_t perRow)
-        : Pixels(size_t(perRow) * height, 0xDEADBEEF), View{Pixels.data(), width, height, perRow} {}
+        : Pixels(size_t(perRow) * height, 0xDEADBEEF), View{Pixels.data(), width, height, perRow}
+    {
+    }
     uint32_t At(uint32_t x, uint32_t y) const { return Pixels[size_t(y) * View.PixelsPerRow + x]; }
     std::vector<uint32_t> Pixels;
     HostPixels View;
@@ -58,9 +60,9 @@ TEST(StretchTest, ChannelsGoWhereTheFormatSays)
 {
     Source source(2, 1);
     Target target(2, 1, 2);
-    Stretch(source.Image, target.View, PixelFormat{0, 8, 16});  // 0x00BBGGRR
+    Stretch(source.Image, target.View, PixelFormat{0, 8, 16}); // 0x00BBGGRR
     EXPECT_EQ(target.At(1, 0), 7u << 16 | 0u << 8 | 1u);
-    Stretch(source.Image, target.View, PixelFormat{8, 16, 24});  // the other byte order: RR GG BB in the top bytes
+    Stretch(source.Image, target.View, PixelFormat{8, 16, 24}); // the other byte order: RR GG BB in the top bytes
     EXPECT_EQ(target.At(1, 0), 7u << 24 | 0u << 16 | 1u << 8);
 }
 

@@ -101,7 +101,8 @@ TEST(EventQueueTest, RunsTheEventsLeftAfterCancellingInTimeAndScheduleOrder)
         cancelled[i] = true;
     }
     std::erase_if(expected, [&](const Expected& e) { return cancelled[size_t(e.Number)]; });
-    std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) { return a.At < b.At; });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Expected& a, const Expected& b) { return a.At < b.At; });
     EXPECT_EQ(queue.Size(), expected.size());
     RunAllDue(queue, 100);
     std::vector<int> order;

@@ -42,9 +42,10 @@ TEST(FailPointsDeathTest, AnUndeclaredCallStopsTheRunBeforeTheProgramStarts)
         {
             Session session(settings);
             session.Start();
-            std::exit(0);  // the program would start here
+            std::exit(0); // the program would start here
         },
-        testing::ExitedWithCode(64), "PLAINPANE_SIM_FAIL: LaunchMissiles is not a call that can fail; accepted:.* CreateEventExW");
+        testing::ExitedWithCode(64),
+        "PLAINPANE_SIM_FAIL: LaunchMissiles is not a call that can fail; accepted:.* CreateEventExW");
 }
 
 TEST(FailPointsDeathTest, AFailPointThatNoLayerDeclaredIsTheSimulatorsOwnFault)

@@ -21,8 +21,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand)
     windowClass.hInstance = instance;
     windowClass.lpszClassName = L"Tiny";
     RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(0, L"Tiny", L"Tiny", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(0, L"Tiny", L"Tiny", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!window)
         WaitForever();
     ShowWindow(window, showCommand);

@@ -17,7 +17,7 @@ namespace {
 
 struct ChildRun {
     int ExitCode = -1;
-    std::string Output;  // standard output and standard error together
+    std::string Output; // standard output and standard error together
 };
 
 // Runs the tiny program with exactly these machine settings and nothing else in its environment.
@@ -53,14 +53,16 @@ TEST(HostEntryTest, QuietRunsPrintNoSummary)
 
 TEST(HostEntryTest, BadSettingsStopTheRunWith64BeforeTheProgramStarts)
 {
-    for (const char* settings : {"PLAINPANE_SIM_CLOCK=sundial", "PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_FAIL=Nonsense",
-                                 "PLAINPANE_SIM_REFRESH_HZ=-60", "PLAINPANE_SIM_CLOK=virtual"}) {
+    for (const char* settings :
+         {"PLAINPANE_SIM_CLOCK=sundial", "PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_FAIL=Nonsense",
+          "PLAINPANE_SIM_REFRESH_HZ=-60", "PLAINPANE_SIM_CLOK=virtual"}) {
         ChildRun run = RunProgram(settings);
         EXPECT_EQ(run.ExitCode, 64) << settings << "\n" << run.Output;
         EXPECT_EQ(run.Output.find("exit code"), std::string::npos) << settings << "\n" << run.Output;
     }
-    EXPECT_NE(RunProgram("PLAINPANE_SIM_CLOCK=sundial").Output.find("PLAINPANE_SIM_CLOCK=sundial: accepted: real, virtual"),
-              std::string::npos);
+    EXPECT_NE(
+        RunProgram("PLAINPANE_SIM_CLOCK=sundial").Output.find("PLAINPANE_SIM_CLOCK=sundial: accepted: real, virtual"),
+        std::string::npos);
 }
 
 TEST(HostEntryTest, TheMachineAnswersHelpAloneAndRefusesEveryOtherArgument)
@@ -104,11 +106,12 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
                                                               ": the folder " + folder / "missing" + " does not exist"},
         {"PLAINPANE_SIM_SCREENSHOT=" + folder / "file/shot.png",
          ": cannot write " + folder / "file/shot.png" + ": a part of " + folder / "file" + " is not a folder"},
-        {"PLAINPANE_SIM_SCREENSHOT=" + folder / "shot.png", ": cannot write " + folder / "shot.png" + ": it is a folder"},
+        {"PLAINPANE_SIM_SCREENSHOT=" + folder / "shot.png",
+         ": cannot write " + folder / "shot.png" + ": it is a folder"},
         {"PLAINPANE_SIM_TRACE=" + folder / "run", ": cannot write " + folder / "run.presents.csv" + ": it is a folder"},
-        {"PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json", "PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json" +
-                                                                      ": cannot write " + folder / "missing/run.json" +
-                                                                      ": the folder " + folder / "missing" + " does not exist"},
+        {"PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json",
+         "PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json" + ": cannot write " + folder / "missing/run.json" +
+             ": the folder " + folder / "missing" + " does not exist"},
     };
     for (const Case& c : cases) {
         ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s " + c.Setting);
@@ -122,7 +125,8 @@ TEST(HostEntryTest, AFolderWithoutPermissionToWriteIsABadSetting)
 {
     TestSupport::TemporaryFolder folder("HostEntry");
     std::filesystem::create_directory(folder / "locked");
-    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     // Permissions do not hold root back; sysfs refuses new files to everybody.
     std::string path = geteuid() == 0 ? "/sys/plainpane-test.png" : folder / "locked/shot.png";
     ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_SCREENSHOT=" + path);
@@ -147,7 +151,8 @@ TEST(HostEntryTest, TryingTheOutputFilesLeavesThemAsTheyWere)
     // Files that can be written do not stop the run, and it writes them.
     run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s PLAINPANE_SIM_TRACE=" + folder / "earlier");
     EXPECT_EQ(run.ExitCode, 7) << run.Output;
-    EXPECT_TRUE(Contents(folder / "earlier.presents.csv").starts_with("Application,")) << Contents(folder / "earlier.presents.csv");
+    EXPECT_TRUE(Contents(folder / "earlier.presents.csv").starts_with("Application,"))
+        << Contents(folder / "earlier.presents.csv");
     EXPECT_TRUE(std::filesystem::exists(folder / "earlier.refreshes.csv"));
 }
 
@@ -169,12 +174,14 @@ TEST(HostEntryTest, ATraceFileThatCannotBeWrittenDuringTheRunEndsItWith71)
     EXPECT_NE(said, std::string::npos) << run.Output;
     EXPECT_EQ(run.Output.find(message, said + 1), std::string::npos) << "said once\n" << run.Output;
     EXPECT_NE(run.Output.find("simulator: exit code 7; "), std::string::npos) << run.Output;
-    EXPECT_TRUE(Contents(folder / "run.presents.csv").starts_with("Application,")) << Contents(folder / "run.presents.csv");
+    EXPECT_TRUE(Contents(folder / "run.presents.csv").starts_with("Application,"))
+        << Contents(folder / "run.presents.csv");
 }
 
 TEST(HostEntryTest, AProgramThatOutlivesItsWindowEndsWith124NamingItsLastCall)
 {
-    ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s PLAINPANE_SIM_FAIL=CreateWindowExW");
+    ChildRun run = RunProgram(
+        "PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s PLAINPANE_SIM_FAIL=CreateWindowExW");
     EXPECT_EQ(run.ExitCode, 124) << run.Output;
     EXPECT_NE(run.Output.find("its last platform call was WaitForSingleObject"), std::string::npos) << run.Output;
 }

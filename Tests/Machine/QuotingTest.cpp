@@ -20,21 +20,22 @@ TEST_P(QuotingTest, ShowsTheTextWithControlsAndBadBytesEscaped)
     EXPECT_EQ(Quoted(GetParam().Text), GetParam().Shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, QuotingTest, testing::Values(
-    QuotingCase{"", ""},
-    QuotingCase{"/tmp/run 1.png", "/tmp/run 1.png"},
-    QuotingCase{"a\x1b[2Jb", "a\\x1B[2Jb"},              // an escape sequence that would clear the screen
-    QuotingCase{"line\nnext\ttab\rback", "line\\nnext\\ttab\\rback"},
-    QuotingCase{std::string("nul\0end", 7), "nul\\x00end"},
-    QuotingCase{"del\x7f", "del\\x7F"},
-    QuotingCase{"C:\\dir", "C:\\\\dir"},                 // a backslash, so that escapes stay unambiguous
-    QuotingCase{"gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80", "gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80"},
-    QuotingCase{"csi\xc2\x9b" "2J", "csi\\xC2\\x9B2J"},   // U+009B, the one-character escape sequence
-    QuotingCase{"\xff\xfe", "\\xFF\\xFE"},
-    QuotingCase{"\xc0\xaf", "\\xC0\\xAF"},               // an overlong '/'
-    QuotingCase{"\xed\xa0\x80", "\\xED\\xA0\\x80"},       // a surrogate
-    QuotingCase{"\xe2\x82", "\\xE2\\x82"},               // a cut sequence
-    QuotingCase{"\xf5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuotingTest,
+    testing::Values(QuotingCase{"", ""}, QuotingCase{"/tmp/run 1.png", "/tmp/run 1.png"},
+                    QuotingCase{"a\x1b[2Jb", "a\\x1B[2Jb"}, // an escape sequence that would clear the screen
+                    QuotingCase{"line\nnext\ttab\rback", "line\\nnext\\ttab\\rback"},
+                    QuotingCase{std::string("nul\0end", 7), "nul\\x00end"}, QuotingCase{"del\x7f", "del\\x7F"},
+                    QuotingCase{"C:\\dir", "C:\\\\dir"}, // a backslash, so that escapes stay unambiguous
+                    QuotingCase{"gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80",
+                                "gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80"},
+                    QuotingCase{"csi\xc2\x9b"
+                                "2J",
+                                "csi\\xC2\\x9B2J"}, // U+009B, the one-character escape sequence
+                    QuotingCase{"\xff\xfe", "\\xFF\\xFE"}, QuotingCase{"\xc0\xaf", "\\xC0\\xAF"}, // an overlong '/'
+                    QuotingCase{"\xed\xa0\x80", "\\xED\\xA0\\x80"},                               // a surrogate
+                    QuotingCase{"\xe2\x82", "\\xE2\\x82"},                                        // a cut sequence
+                    QuotingCase{"\xf5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"}));
 
 TEST(QuotingTest, KeepsTheFirst200CharactersAndTellsTheLength)
 {

@@ -55,7 +55,7 @@ TEST(ScriptTest, EventsKeepTheOrderTheyAreWrittenIn)
 
 struct BadEvent {
     const char* Text;
-    const char* Message;  // a part of the error
+    const char* Message; // a part of the error
 };
 
 class BadEventTest : public testing::TestWithParam<BadEvent> {};
@@ -69,28 +69,22 @@ TEST_P(BadEventTest, IsRejectedWithTheEventAndWhatIsAccepted)
     EXPECT_NE(error.find(GetParam().Message), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadEventTest, testing::Values(
-    BadEvent{"1s teleport 1 2", "unknown command; accepted: key, close, resize"},
-    BadEvent{"1s", "unknown command"},
-    BadEvent{"close", "does not start with a time"},
-    BadEvent{"1.5 close", "does not start with a time"},
-    BadEvent{"-1s close", "does not start with a time"},
-    BadEvent{"1h close", "does not start with a time"},
-    BadEvent{"1s close now", "accepted is TIME close"},
-    BadEvent{"1s key Space down", "key Left|Right|Up|Down|Escape down|up"},
-    BadEvent{"1s key Left sideways", "key Left|Right|Up|Down|Escape down|up"},
-    BadEvent{"1s key Left", "key Left|Right|Up|Down|Escape down|up"},
-    BadEvent{"1s resize 0 600", "resize WIDTH HEIGHT"},
-    BadEvent{"1s resize 800", "resize WIDTH HEIGHT"},
-    BadEvent{"1s move 1.5 2", "move X Y"},
-    BadEvent{"1s post-quit 2147483648", "post-quit CODE"},
-    BadEvent{"1s refresh 0", "refresh HZ"},
-    BadEvent{"1s stall 60001", "stall MS"},
-    BadEvent{"1s gpu-stall -1", "gpu-stall MS"},
-    BadEvent{"1s refuse-presents 0", "refuse-presents N"},
-    BadEvent{"1s minimize 2", "accepted is TIME minimize"},
-    BadEvent{"1s restore now", "accepted is TIME restore"},
-    BadEvent{"1s maximize", "refuse-presents, minimize, restore"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadEventTest,
+    testing::Values(
+        BadEvent{"1s teleport 1 2", "unknown command; accepted: key, close, resize"}, BadEvent{"1s", "unknown command"},
+        BadEvent{"close", "does not start with a time"}, BadEvent{"1.5 close", "does not start with a time"},
+        BadEvent{"-1s close", "does not start with a time"}, BadEvent{"1h close", "does not start with a time"},
+        BadEvent{"1s close now", "accepted is TIME close"},
+        BadEvent{"1s key Space down", "key Left|Right|Up|Down|Escape down|up"},
+        BadEvent{"1s key Left sideways", "key Left|Right|Up|Down|Escape down|up"},
+        BadEvent{"1s key Left", "key Left|Right|Up|Down|Escape down|up"},
+        BadEvent{"1s resize 0 600", "resize WIDTH HEIGHT"}, BadEvent{"1s resize 800", "resize WIDTH HEIGHT"},
+        BadEvent{"1s move 1.5 2", "move X Y"}, BadEvent{"1s post-quit 2147483648", "post-quit CODE"},
+        BadEvent{"1s refresh 0", "refresh HZ"}, BadEvent{"1s stall 60001", "stall MS"},
+        BadEvent{"1s gpu-stall -1", "gpu-stall MS"}, BadEvent{"1s refuse-presents 0", "refuse-presents N"},
+        BadEvent{"1s minimize 2", "accepted is TIME minimize"}, BadEvent{"1s restore now", "accepted is TIME restore"},
+        BadEvent{"1s maximize", "refuse-presents, minimize, restore"}),
     [](const testing::TestParamInfo<BadEvent>& info) { return "Event" + std::to_string(info.index); });
 
 } // namespace

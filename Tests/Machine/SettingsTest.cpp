@@ -14,7 +14,7 @@ std::optional<Settings> Parse(const Environment& environment, std::string& error
 struct BadValue {
     const char* Variable;
     const char* Value;
-    const char* Accepted;  // a part of the message that says what would have been accepted
+    const char* Accepted; // a part of the message that says what would have been accepted
 };
 
 class BadSettingTest : public testing::TestWithParam<BadValue> {};
@@ -29,38 +29,30 @@ TEST_P(BadSettingTest, NamesTheVariableTheValueAndWhatIsAccepted)
     EXPECT_NE(error.find(bad.Accepted), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadSettingTest, testing::Values(
-    BadValue{"CLOCK", "sundial", "real, virtual"},
-    BadValue{"CLOCK", "", "real, virtual"},
-    BadValue{"DISPLAY", "vga", "headless"},
-    BadValue{"REFRESH_HZ", "-60", "1 to 1000"},
-    BadValue{"REFRESH_HZ", "0", "1 to 1000"},
-    BadValue{"REFRESH_HZ", "0.1", "1 to 1000"},
-    BadValue{"REFRESH_HZ", "1000.5", "1 to 1000"},
-    BadValue{"REFRESH_HZ", "60Hz", "1 to 1000"},
-    BadValue{"REFRESH_HZ", "+60", "1 to 1000"},
-    BadValue{"JITTER_US", "5001", "0 to 5000"},
-    BadValue{"SEED", "-1", "unsigned 64-bit"},
-    BadValue{"SEED", "18446744073709551616", "unsigned 64-bit"},
-    BadValue{"ADAPTERS", "hardware,quantum", "hardware, hardware-nofences"},
-    BadValue{"ADAPTERS", "", "hardware, hardware-nofences"},
-    BadValue{"DPI_SCALE", "0.5", "from 1 to 4"},
-    BadValue{"GPU_MS", "-1", "0 to 1000"},
-    BadValue{"CALL_US", "0", "more than 0"},
-    BadValue{"DURATION", "10", "500ms, 2.5s or 10s"},
-    BadValue{"DURATION", "-1s", "500ms, 2.5s or 10s"},
-    BadValue{"DURATION", "0s", "more than 0"},
-    BadValue{"DURATION", "2 s", "500ms, 2.5s or 10s"},
-    BadValue{"FAIL", "CreateWindowExW#0", "Call#N (N from 1)"},
-    BadValue{"FAIL", "Create Window", "Call#N (N from 1)"},
-    BadValue{"FAIL", "CreateWindowExW#x", "Call#N (N from 1)"},
-    BadValue{"SCREENSHOT", "shot.jpg", "ending in .png"},
-    BadValue{"VALIDATION", "maybe", "abort, warn"},
-    BadValue{"QUIET", "yes", "1 (no summary), 0"},
-    BadValue{"TRACE", "", "a path prefix"},
-    BadValue{"SCRIPT", "1s explode", "unknown command; accepted: key, close"},
-    BadValue{"SCRIPT", "soon close", "does not start with a time"}),
-    [](const testing::TestParamInfo<BadValue>& info) { return std::to_string(info.index) + "_" + info.param.Variable; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadSettingTest,
+    testing::Values(
+        BadValue{"CLOCK", "sundial", "real, virtual"}, BadValue{"CLOCK", "", "real, virtual"},
+        BadValue{"DISPLAY", "vga", "headless"}, BadValue{"REFRESH_HZ", "-60", "1 to 1000"},
+        BadValue{"REFRESH_HZ", "0", "1 to 1000"}, BadValue{"REFRESH_HZ", "0.1", "1 to 1000"},
+        BadValue{"REFRESH_HZ", "1000.5", "1 to 1000"}, BadValue{"REFRESH_HZ", "60Hz", "1 to 1000"},
+        BadValue{"REFRESH_HZ", "+60", "1 to 1000"}, BadValue{"JITTER_US", "5001", "0 to 5000"},
+        BadValue{"SEED", "-1", "unsigned 64-bit"}, BadValue{"SEED", "18446744073709551616", "unsigned 64-bit"},
+        BadValue{"ADAPTERS", "hardware,quantum", "hardware, hardware-nofences"},
+        BadValue{"ADAPTERS", "", "hardware, hardware-nofences"}, BadValue{"DPI_SCALE", "0.5", "from 1 to 4"},
+        BadValue{"GPU_MS", "-1", "0 to 1000"}, BadValue{"CALL_US", "0", "more than 0"},
+        BadValue{"DURATION", "10", "500ms, 2.5s or 10s"}, BadValue{"DURATION", "-1s", "500ms, 2.5s or 10s"},
+        BadValue{"DURATION", "0s", "more than 0"}, BadValue{"DURATION", "2 s", "500ms, 2.5s or 10s"},
+        BadValue{"FAIL", "CreateWindowExW#0", "Call#N (N from 1)"},
+        BadValue{"FAIL", "Create Window", "Call#N (N from 1)"},
+        BadValue{"FAIL", "CreateWindowExW#x", "Call#N (N from 1)"},
+        BadValue{"SCREENSHOT", "shot.jpg", "ending in .png"}, BadValue{"VALIDATION", "maybe", "abort, warn"},
+        BadValue{"QUIET", "yes", "1 (no summary), 0"}, BadValue{"TRACE", "", "a path prefix"},
+        BadValue{"SCRIPT", "1s explode", "unknown command; accepted: key, close"},
+        BadValue{"SCRIPT", "soon close", "does not start with a time"}),
+    [](const testing::TestParamInfo<BadValue>& info) {
+        return std::to_string(info.index) + "_" + info.param.Variable;
+    });
 
 TEST(SettingsTest, AnUnknownMachineVariableIsRejectedWithTheListOfSettings)
 {
@@ -85,7 +77,8 @@ TEST(SettingsTest, VirtualTimeEndsAfterTenSecondsUnlessToldOtherwise)
     std::optional<Settings> defaulted = Parse({{"PLAINPANE_SIM_CLOCK", "virtual"}}, error);
     ASSERT_TRUE(defaulted) << error;
     EXPECT_EQ(defaulted->Duration, 10 * TicksPerSecond);
-    std::optional<Settings> chosen = Parse({{"PLAINPANE_SIM_CLOCK", "virtual"}, {"PLAINPANE_SIM_DURATION", "2.5s"}}, error);
+    std::optional<Settings> chosen = Parse({{"PLAINPANE_SIM_CLOCK", "virtual"}, {"PLAINPANE_SIM_DURATION", "2.5s"}},
+                                           error);
     ASSERT_TRUE(chosen) << error;
     EXPECT_EQ(chosen->Duration, 25'000'000);
 }
@@ -94,7 +87,7 @@ TEST(SettingsTest, AScriptEventAfterTheEndOfTheRunIsRefusedNamingTheEventAndTheD
 {
     struct Case {
         Environment Variables;
-        const char* Message;  // empty: accepted
+        const char* Message; // empty: accepted
     };
     const Case cases[] = {
         {{{"PLAINPANE_SIM_CLOCK", "virtual"}, {"PLAINPANE_SIM_SCRIPT", "1s activate; 10.5s post-quit 3"}},

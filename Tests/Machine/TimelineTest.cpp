@@ -27,7 +27,7 @@ std::vector<nlohmann::json> Events(const nlohmann::json& file)
 TEST(TimelineTest, AFullRingKeepsTheNewestEventsSaysHowManyItLeftOutAndDropsHalfFlows)
 {
     Timeline timeline(5);
-    timeline.Flow("early", 1, Timeline::Program, At(1), Timeline::Display, At(2));  // its start falls out
+    timeline.Flow("early", 1, Timeline::Program, At(1), Timeline::Display, At(2)); // its start falls out
     for (int i = 0; i < 3; ++i)
         timeline.Instant(Timeline::Display, "vblank", At(10 + i));
     timeline.Slice(Timeline::Program, "Present", At(20), At(25));

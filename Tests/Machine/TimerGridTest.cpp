@@ -2,8 +2,8 @@
 // 1 ms. The machine boots on an interrupt.
 #include "Tests/Machine/VirtualSession.h"
 
-#include <timeapi.h>
 #include <windows.h>
+#include <timeapi.h>
 
 namespace Sim {
 namespace {
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(TimerGridTest, WithoutARaisedResolutionAOneMillisecondWaitFromAnInterruptLastsOnePeriod)
 {
-    ::Sleep(1);  // ends on an interrupt
+    ::Sleep(1); // ends on an interrupt
     EXPECT_EQ(Machine().Now() % DefaultPeriod, 0);
     EXPECT_EQ(SleepLength(1), DefaultPeriod);
     EXPECT_EQ(SleepLength(16), 2 * DefaultPeriod);
@@ -70,7 +70,7 @@ TEST_F(TimerGridTest, EndingThePeriodRestoresTheDefaultGrid)
     timeBeginPeriod(1);
     timeBeginPeriod(1);
     EXPECT_EQ(timeEndPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
-    EXPECT_EQ(Machine().TimerPeriod(), TicksPerMillisecond);  // one request is still in force
+    EXPECT_EQ(Machine().TimerPeriod(), TicksPerMillisecond); // one request is still in force
     EXPECT_EQ(timeEndPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
     EXPECT_EQ(Machine().TimerPeriod(), DefaultPeriod);
     EXPECT_EQ(timeEndPeriod(1), static_cast<MMRESULT>(TIMERR_NOCANDO));

@@ -93,11 +93,11 @@ TEST(TraceTest, TheLongestTimeWithoutANewFrameLeavesOutTheFirstHalfSecond)
         std::vector<bool> Shown;
         double Milliseconds;
     } cases[] = {
-        {std::vector<bool>(100, true), 10.0},          // every refresh new
-        {NewFramesAt(100, {0, 1, 2}), 490.0},          // frozen after start-up: from 0.5 s to 0.99 s
-        {NewFramesAt(30, {0, 29}), 0.0},               // a long start-up and nothing after it
-        {NewFramesAt(100, {60, 61, 90, 91}), 290.0},   // 0.61 s to 0.9 s, longer than 0.5 s to 0.6 s
-        {NewFramesAt(100, {55, 56, 57, 58}), 410.0},   // still frozen at the last refresh
+        {std::vector<bool>(100, true), 10.0},        // every refresh new
+        {NewFramesAt(100, {0, 1, 2}), 490.0},        // frozen after start-up: from 0.5 s to 0.99 s
+        {NewFramesAt(30, {0, 29}), 0.0},             // a long start-up and nothing after it
+        {NewFramesAt(100, {60, 61, 90, 91}), 290.0}, // 0.61 s to 0.9 s, longer than 0.5 s to 0.6 s
+        {NewFramesAt(100, {55, 56, 57, 58}), 410.0}, // still frozen at the last refresh
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToMilliseconds(LongestWithoutNewFrame(c.Shown)), c.Milliseconds);
@@ -145,13 +145,12 @@ TEST(TraceTest, ASinkGetsEachPresentOnceFinalInTheOrderOfThePresents)
         trace.GpuDone(third, 70);
         trace.AddRefresh(RefreshRecord{11, 200, 0, false, std::nullopt});
         trace.GpuDone(fourth, 80);
-        trace.Shown(fourth, 12, 300);  // before the third, which is still on its way
+        trace.Shown(fourth, 12, 300); // before the third, which is still on its way
         trace.EndStream();
         trace.AddRefresh(RefreshRecord{12, 300, fourth, true, std::nullopt});
         using Given = RecordingSink::Given;
-        std::vector<Given> expected{{false, 10, false, std::nullopt}, {true, 1, false, 50},
-                                    {true, 2, false, 60},             {false, 11, false, std::nullopt},
-                                    {true, 3, false, 70},             {true, 4, true, 80}};
+        std::vector<Given> expected{{false, 10, false, std::nullopt}, {true, 1, false, 50}, {true, 2, false, 60},
+                                    {false, 11, false, std::nullopt}, {true, 3, false, 70}, {true, 4, true, 80}};
         EXPECT_EQ(sink.Records, expected) << (keep ? "keeping records" : "without records");
     }
 }
@@ -174,14 +173,14 @@ TEST(TraceTest, WithoutRecordsARunLongerThanTheCapacityStaysFlatAndItsFilesAreWh
             PresentRecord present = CalledAt(1000 * n, n % 10 == 9);
             present.SwapChainAddress = 0x1000 + 0x100 * (n % 3 == 0);
             uint32_t number = trace->AddPresent(present);
-            if (n % 7 != 6)  // some presents go on without their GPU work for a while
+            if (n % 7 != 6) // some presents go on without their GPU work for a while
                 trace->GpuDone(number, 1000 * n + 10);
             if (n % 5 == 4)
                 trace->Discarded(number);
             else if (n % 7 != 6)
                 trace->Shown(number, n, 1000 * n + 300 + n);
             if (n % 7 == 0 && n >= 7)
-                trace->GpuDone(number - 1, 1000 * n + 20);  // and at last a late one is shown
+                trace->GpuDone(number - 1, 1000 * n + 20); // and at last a late one is shown
             if (n % 7 == 0 && n >= 7 && (n - 1) % 5 != 4)
                 trace->Shown(number - 1, n, 1000 * n + 400);
             std::optional<ProbeReading> probe;

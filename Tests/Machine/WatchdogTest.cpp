@@ -4,8 +4,8 @@
 
 #include <csignal>
 
-#include <timeapi.h>
 #include <windows.h>
+#include <timeapi.h>
 
 #include <vector>
 

@@ -162,9 +162,8 @@ TEST(PlainpaneAdaptive, HasSettledItsLeadWithinHalfASecond)
 TEST(PlainpaneAdaptive, RaisesTheLeadAtOnceAfterAMissAndLowersItSlowly)
 {
     constexpr double Stall = 1.5;
-    TraceFiles trace = RunTraced("PlainpaneAdaptive", {{"REFRESH_HZ", "144"},
-                                                       {"SCRIPT", "1.5s gpu-stall 4"},
-                                                       {"DURATION", "6s"}});
+    TraceFiles trace = RunTraced("PlainpaneAdaptive",
+                                 {{"REFRESH_HZ", "144"}, {"SCRIPT", "1.5s gpu-stall 4"}, {"DURATION", "6s"}});
     double before = MedianMsUntilDisplayed(trace, Stall - 0.5, Stall);
     double after = MedianMsUntilDisplayed(trace, Stall + 0.05, Stall + 0.5);
     double later = MedianMsUntilDisplayed(trace, Stall + 3.0, Stall + 3.5);

@@ -20,9 +20,9 @@ struct Program {
 };
 
 const Program Programs[] = {
-    {"Plainpane200", 200.0, true},  {"Plainpane200Raw", 200.0, false}, {"Plainpane16", 1000.0 / 60.0, true},
-    {"Plainpane100", 100.0, true},  {"Plainpane4", 4.0, true},          {"Plainpane5Raw", 5.0, false},
-    {"Plainpane50", 50.0, true},    {"Plainpane10", 10.0, true},        {"Plainpane100Raw", 100.0, false},
+    {"Plainpane200", 200.0, true},        {"Plainpane200Raw", 200.0, false}, {"Plainpane16", 1000.0 / 60.0, true},
+    {"Plainpane100", 100.0, true},        {"Plainpane4", 4.0, true},         {"Plainpane5Raw", 5.0, false},
+    {"Plainpane50", 50.0, true},          {"Plainpane10", 10.0, true},       {"Plainpane100Raw", 100.0, false},
     {"Plainpane33", 1000.0 / 30.0, true},
 };
 
@@ -111,8 +111,7 @@ TEST_P(RawPrograms, DrawOnlyTheStateOfTicks)
     EXPECT_GT(changes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RawPrograms,
-                         testing::Values(Programs[1], Programs[5], Programs[8]));
+INSTANTIATE_TEST_SUITE_P(Programs, RawPrograms, testing::Values(Programs[1], Programs[5], Programs[8]));
 
 // The standard deviation of the per-refresh change of the drawn x, relative to its mean.
 double MotionError(const std::vector<float>& xs, double& meanChange)
@@ -224,16 +223,18 @@ TEST_P(UnderLoad, EndsWellWithANewFrameEveryFewRefreshes)
     EXPECT_GT(LastDrawnX(trace, 4.0), LastDrawnX(trace, 1.0) + 0.25f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loads, UnderLoad,
-    testing::Values(Load{"Plainpane5Raw_Gpu10", "Plainpane5Raw", {{"GPU_MS", "10"}}, 1},
-                    Load{"Plainpane50_Gpu15", "Plainpane50", {{"GPU_MS", "15"}}, 1},
-                    Load{"Plainpane10_Gpu15", "Plainpane10", {{"GPU_MS", "15"}}, 1},
-                    Load{"Plainpane16_Calls300", "Plainpane16", {{"CALL_US", "300"}}, 2},
-                    Load{"Plainpane16_Calls400", "Plainpane16", {{"CALL_US", "400"}}, 3},
-                    Load{"Plainpane4_Calls600", "Plainpane4", {{"CALL_US", "600"}}, 3},
-                    Load{"Plainpane16_Jitter5000_Calls350", "Plainpane16", {{"JITTER_US", "5000"}, {"CALL_US", "350"}}, 3}),
-    [](const testing::TestParamInfo<Load>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Loads, UnderLoad,
+                         testing::Values(Load{"Plainpane5Raw_Gpu10", "Plainpane5Raw", {{"GPU_MS", "10"}}, 1},
+                                         Load{"Plainpane50_Gpu15", "Plainpane50", {{"GPU_MS", "15"}}, 1},
+                                         Load{"Plainpane10_Gpu15", "Plainpane10", {{"GPU_MS", "15"}}, 1},
+                                         Load{"Plainpane16_Calls300", "Plainpane16", {{"CALL_US", "300"}}, 2},
+                                         Load{"Plainpane16_Calls400", "Plainpane16", {{"CALL_US", "400"}}, 3},
+                                         Load{"Plainpane4_Calls600", "Plainpane4", {{"CALL_US", "600"}}, 3},
+                                         Load{"Plainpane16_Jitter5000_Calls350",
+                                              "Plainpane16",
+                                              {{"JITTER_US", "5000"}, {"CALL_US", "350"}},
+                                              3}),
+                         [](const testing::TestParamInfo<Load>& info) { return std::string(info.param.Name); });
 
 // A 1 Hz display changes to 60 Hz while the timing model is being rebuilt, so that one of the
 // model's samples spans both rates and its estimates move far without a reset: the refreshes are
@@ -241,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
 // until a refresh far in the future, and the program would not end when its window is closed.
 TEST(Plainpane16, ARenumberingOfTheRefreshesUnderTheLastTargetEndsWell)
 {
-    TraceFiles trace =
-        RunTraced("Plainpane16", "1s refresh 1; 3s refresh 60", "5s", {{"REFRESH_HZ", "1"}, {"CALL_US", "300"}});
+    TraceFiles trace = RunTraced("Plainpane16", "1s refresh 1; 3s refresh 60", "5s",
+                                 {{"REFRESH_HZ", "1"}, {"CALL_US", "300"}});
     size_t after = 0;
     size_t fresh = 0;
     for (const RefreshRow& refresh : trace.Refreshes) {

@@ -16,8 +16,8 @@ namespace {
 struct Ending {
     const char* Name;
     std::map<std::string, std::string> Settings;
-    int ExitCode;  // in the summary line
-    int Status;    // of the process: the low 8 bits, and never 0 for a code other than 0
+    int ExitCode; // in the summary line
+    int Status;   // of the process: the low 8 bits, and never 0 for a code other than 0
 };
 
 void PrintTo(const Ending& ending, std::ostream* out)
@@ -39,11 +39,15 @@ const Ending Endings[] = {
     {"the close box", {{"SCRIPT", "400ms close"}}, 0, 0},
     // The close is dispatched inside the restore's own resize, which then finds no window.
     {"the close box while the window comes back from being minimized",
-     {{"SCRIPT", "20ms minimize; 20ms restore; 20ms close"}}, 0, 0},
+     {{"SCRIPT", "20ms minimize; 20ms restore; 20ms close"}},
+     0,
+     0},
     {"Escape", {{"SCRIPT", "400ms key Escape down"}}, 0, 0},
     {"a WM_QUIT with wParam 7", {{"SCRIPT", "400ms post-quit 7"}}, 7, 7},
     {"a WM_QUIT taken while there is no active window is stored and the program runs on",
-     {{"SCRIPT", "300ms deactivate; 400ms post-quit 3"}, {"DURATION", "1s"}}, 3, 3},
+     {{"SCRIPT", "300ms deactivate; 400ms post-quit 3"}, {"DURATION", "1s"}},
+     3,
+     3},
     {"a WM_QUIT with wParam 300 keeps its low 8 bits", {{"SCRIPT", "400ms post-quit 300"}}, 300, 44},
     {"a WM_QUIT with wParam -1 keeps its low 8 bits", {{"SCRIPT", "400ms post-quit -1"}}, -1, 255},
     {"a WM_QUIT with wParam 256 is no success", {{"SCRIPT", "400ms post-quit 256"}}, 256, 1},
@@ -64,13 +68,33 @@ INSTANTIATE_TEST_SUITE_P(Program, ProgramEndings, testing::ValuesIn(Endings), Te
 
 // Every platform call of start-up that can fail ends the program with 2989.
 const char* const StartupCalls[] = {
-    "CreateEventExW",     "VirtualAlloc",          "timeBeginPeriod",   "RegisterClassExW",
-    "CreateWindowExW",    "SetWindowLongPtrW",     "GetWindowRect",     "GetClientRect",
-    "MoveWindow",         "CreateDXGIFactory2",    "EnumAdapterByGpuPreference", "GetDesc3",
-    "D3D12CreateDevice",  "CreateCommandQueue",    "CreateSwapChainForHwnd",
-    "GetFrameLatencyWaitableObject", "CreateFence", "CreateDescriptorHeap", "GetBuffer",
-    "CreateCommandAllocator", "CreateCommandList1", "D3D12SerializeVersionedRootSignature",
-    "CreateRootSignature", "D3DCompileFromFile", "CreateGraphicsPipelineState", "CreateCommittedResource", "Map",
+    "CreateEventExW",
+    "VirtualAlloc",
+    "timeBeginPeriod",
+    "RegisterClassExW",
+    "CreateWindowExW",
+    "SetWindowLongPtrW",
+    "GetWindowRect",
+    "GetClientRect",
+    "MoveWindow",
+    "CreateDXGIFactory2",
+    "EnumAdapterByGpuPreference",
+    "GetDesc3",
+    "D3D12CreateDevice",
+    "CreateCommandQueue",
+    "CreateSwapChainForHwnd",
+    "GetFrameLatencyWaitableObject",
+    "CreateFence",
+    "CreateDescriptorHeap",
+    "GetBuffer",
+    "CreateCommandAllocator",
+    "CreateCommandList1",
+    "D3D12SerializeVersionedRootSignature",
+    "CreateRootSignature",
+    "D3DCompileFromFile",
+    "CreateGraphicsPipelineState",
+    "CreateCommittedResource",
+    "Map",
 };
 
 class FailingStartup : public testing::TestWithParam<const char*> {};

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int Presses = 12;             // spread over one refresh
-constexpr double FirstPress = 1.0;      // seconds
-constexpr double PressApart = 0.3;      // seconds, plus a twelfth of a refresh each
-constexpr double PressHeld = 0.1;       // seconds
-constexpr double SettledAfter = 0.5;    // seconds: from then on every refresh shows a new frame
+constexpr int Presses = 12;          // spread over one refresh
+constexpr double FirstPress = 1.0;   // seconds
+constexpr double PressApart = 0.3;   // seconds, plus a twelfth of a refresh each
+constexpr double PressHeld = 0.1;    // seconds
+constexpr double SettledAfter = 0.5; // seconds: from then on every refresh shows a new frame
 
 struct Peer {
     const char* Name;
@@ -149,9 +149,8 @@ std::vector<Case> Cases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lab, PeerLoops, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.Loop.Name) + std::to_string(info.param.RefreshHz) + "Hz";
-                         });
+INSTANTIATE_TEST_SUITE_P(Lab, PeerLoops, testing::ValuesIn(Cases()), [](const testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.Loop.Name) + std::to_string(info.param.RefreshHz) + "Hz";
+});
 
 } // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -72,7 +72,8 @@ ProgramResult RunProgram(const std::string& path, const std::map<std::string, st
     for (std::string& entry : environment)
         environmentPointers.push_back(entry.data());
     environmentPointers.push_back(nullptr);
-    std::string directory = workingDirectory.empty() ? std::filesystem::path(path).parent_path().string() : workingDirectory;
+    std::string directory = workingDirectory.empty() ? std::filesystem::path(path).parent_path().string()
+                                                     : workingDirectory;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -6,9 +6,9 @@
 #include <string>
 
 struct ProgramResult {
-    int Status = -1;     // the exit status (the low 8 bits of the exit code), or -1 when it died
-    std::string Output;  // standard output
-    std::string Errors;  // standard error: the machine's messages and summary
+    int Status = -1;    // the exit status (the low 8 bits of the exit code), or -1 when it died
+    std::string Output; // standard output
+    std::string Errors; // standard error: the machine's messages and summary
 };
 
 // Settings are given without their PLAINPANE_SIM_ prefix; the clock is virtual and the display

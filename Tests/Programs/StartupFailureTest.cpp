@@ -38,7 +38,7 @@ protected:
     void UseFolderIn(const std::filesystem::path& parent)
     {
         std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name has one
+        std::replace(name.begin(), name.end(), '/', '-'); // a parameterised test's name has one
         Folder = parent / ("plainpane-startup-" + name);
         std::filesystem::remove_all(Folder);
         std::filesystem::create_directories(Folder);
@@ -61,7 +61,8 @@ TEST_F(StartupFailure, AMissingShaderFileIsNamedWithTheWorkingDirectory)
     ProgramResult result = Run();
     EXPECT_EQ(SummaryExitCode(result), 2989) << result.Errors;
     EXPECT_EQ(LastFailure(result), "D3DCompileFromFile(\"shaders.hlsl\") failed: 0x80070002 (no such file in the "
-                                    "working directory " + Folder.string() + ")")
+                                   "working directory " +
+                                       Folder.string() + ")")
         << result.Errors;
 }
 
@@ -103,7 +104,7 @@ TEST_F(StartupFailure, AShaderThatDoesNotCompileIsNamedWithTheCompilersFirstMess
 // the compiler reads, which it does not read to its end.
 struct Unreadable {
     const char* Name;
-    const char* Parent;  // nullptr for the temporary folder
+    const char* Parent; // nullptr for the temporary folder
     void (*Make)(const std::filesystem::path& file);
     const char* Failure;
 };
@@ -147,9 +148,9 @@ TEST_P(UnreadableShaders, EndTheStartUpWith2989AndAreNamed)
     GetParam().Make(Folder / "shaders.hlsl");
     ProgramResult result = Run();
     EXPECT_EQ(SummaryExitCode(result), 2989) << result.Errors;
-    EXPECT_EQ(LastFailure(result).rfind(std::string("D3DCompileFromFile(\"shaders.hlsl\") failed: ") +
-                                            GetParam().Failure, 0),
-              0u)
+    EXPECT_EQ(
+        LastFailure(result).rfind(std::string("D3DCompileFromFile(\"shaders.hlsl\") failed: ") + GetParam().Failure, 0),
+        0u)
         << result.Errors;
 }
 
@@ -161,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Program, UnreadableShaders, testing::ValuesIn(Unreadabl
 struct LostFile {
     const char* Name;
     const char* Setting;
-    const char* Value;  // in the test's folder
-    const char* Link;   // the file that cannot be written
+    const char* Value; // in the test's folder
+    const char* Link;  // the file that cannot be written
     const char* Message;
-    const char* Written;  // a file written all the same, or nullptr
+    const char* Written; // a file written all the same, or nullptr
 };
 
 void PrintTo(const LostFile& lost, std::ostream* out)

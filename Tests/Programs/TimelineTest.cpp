@@ -65,7 +65,7 @@ protected:
 TEST_F(TimelineTest, KeepsTheFormatsRules)
 {
     std::map<int, double> lastOnTrack;
-    std::map<int, int> open;  // B minus E, per track
+    std::map<int, int> open; // B minus E, per track
     std::set<int> named;
     std::map<uint64_t, std::multiset<std::string>> flows;
     for (const json& event : File["traceEvents"]) {

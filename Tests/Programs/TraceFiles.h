@@ -8,7 +8,7 @@
 
 struct RefreshRow {
     long Refresh = 0;
-    double Time = 0.0;  // seconds since the machine started
+    double Time = 0.0; // seconds since the machine started
     long Present = 0;
     bool New = false;
     std::optional<float> ItemX;

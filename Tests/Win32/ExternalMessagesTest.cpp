@@ -31,7 +31,7 @@ TEST_F(ExternalMessagesTest, AResizeByTheUserArrivesAsWindowPositionMessages)
     EXPECT_EQ(WaitForMessages(100, WaitWakeMask), WAIT_OBJECT_0);
     TakeAll(WaitPeekFlags);
     EXPECT_EQ(Received(), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE, WM_NCPAINT,
-                                            WM_ERASEBKGND, WM_WINDOWPOSCHANGED, WM_SIZE, WM_PAINT}));
+                                             WM_ERASEBKGND, WM_WINDOWPOSCHANGED, WM_SIZE, WM_PAINT}));
     RECT client{};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 800);

@@ -18,8 +18,7 @@ HWND MakeWindow(const wchar_t* className, WNDPROC procedure)
     windowClass.lpfnWndProc = procedure;
     windowClass.lpszClassName = className;
     RegisterClassExW(&windowClass);
-    return CreateWindowExW(0, className, L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                           nullptr);
+    return CreateWindowExW(0, className, L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
 }
 
 RECT ClientOf(HWND window)
@@ -65,8 +64,8 @@ TEST_F(MinimizeTest, TheUserMinimizesAndRestoresTheWindow)
 TEST_F(MinimizeTest, TheActivationGoesToAnotherWindowOfTheProgram)
 {
     HWND first = OpenWindow();
-    HWND second = CreateWindowExW(WS_EX_OVERLAPPEDWINDOW, L"Test Window Class", L"Second", WS_OVERLAPPEDWINDOW, 0,
-                                  0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(WS_EX_OVERLAPPEDWINDOW, L"Test Window Class", L"Second", WS_OVERLAPPEDWINDOW, 0, 0,
+                                  300, 200, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(second, SW_SHOWNA);
     ShowWindow(second, SW_MINIMIZE);
     EXPECT_EQ(GetActiveWindow(), first);
@@ -89,8 +88,8 @@ TEST_F(MinimizeTest, ShowCommandsOnAMinimizedWindow)
         bool Activates;
     };
     const Row rows[] = {
-        {SW_SHOW, false, true},        {SW_SHOWNA, false, false},    {SW_RESTORE, true, true},
-        {SW_SHOWNORMAL, true, true},   {SW_SHOWDEFAULT, true, true}, {SW_SHOWNOACTIVATE, true, false},
+        {SW_SHOW, false, true},      {SW_SHOWNA, false, false},    {SW_RESTORE, true, true},
+        {SW_SHOWNORMAL, true, true}, {SW_SHOWDEFAULT, true, true}, {SW_SHOWNOACTIVATE, true, false},
         {SW_MINIMIZE, false, false},
     };
     for (const Row& row : rows) {

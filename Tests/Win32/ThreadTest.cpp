@@ -36,7 +36,7 @@ TEST_F(ThreadTest, AnotherThreadHasItsOwnEmptyQueueAndWaitsWithoutTakingMessages
     EXPECT_EQ(GetCurrentThreadId(), mainId);
     TakeAll();
     EXPECT_EQ(Received(), (std::vector<UINT>{WM_CLOSE, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE,
-                                            WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}))
+                                             WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}))
         << "the main thread's queue lost what it held";
 }
 

@@ -113,13 +113,15 @@ TEST_P(FilteredPeekTest, StaysQueuedForAPlainPeek)
     EXPECT_EQ(TakeAll(), std::vector<UINT>{GetParam().Message});
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FilteredPeekTest, testing::Values(
-    OtherKind{WM_KEYDOWN, QS_KEY, PM_QS_INPUT},
-    OtherKind{WM_MOUSEMOVE, QS_MOUSEMOVE, PM_QS_INPUT},
-    OtherKind{0x0201 /* WM_LBUTTONDOWN */, QS_MOUSEBUTTON, PM_QS_INPUT},
-    OtherKind{0x0113 /* WM_TIMER */, QS_TIMER, PM_QS_POSTMESSAGE},
-    OtherKind{0x0312 /* WM_HOTKEY */, QS_HOTKEY, PM_QS_POSTMESSAGE}),
-    [](const testing::TestParamInfo<OtherKind>& info) { return "Kind" + std::to_string(info.param.Kind); });
+INSTANTIATE_TEST_SUITE_P(Kinds, FilteredPeekTest,
+                         testing::Values(OtherKind{WM_KEYDOWN, QS_KEY, PM_QS_INPUT},
+                                         OtherKind{WM_MOUSEMOVE, QS_MOUSEMOVE, PM_QS_INPUT},
+                                         OtherKind{0x0201 /* WM_LBUTTONDOWN */, QS_MOUSEBUTTON, PM_QS_INPUT},
+                                         OtherKind{0x0113 /* WM_TIMER */, QS_TIMER, PM_QS_POSTMESSAGE},
+                                         OtherKind{0x0312 /* WM_HOTKEY */, QS_HOTKEY, PM_QS_POSTMESSAGE}),
+                         [](const testing::TestParamInfo<OtherKind>& info) {
+                             return "Kind" + std::to_string(info.param.Kind);
+                         });
 
 TEST_F(WaitsTest, PaintComesAfterPostedMessagesAndStaysUntilValidated)
 {

@@ -32,8 +32,8 @@ protected:
         windowClass.lpszClassName = L"Test Window Class";
         ATOM atom = RegisterClassExW(&windowClass);
         HWND window = CreateWindowExW(WS_EX_OVERLAPPEDWINDOW, reinterpret_cast<LPCWSTR>(ULONG_PTR{atom}), L"Test",
-                                      WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+                                      WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                      nullptr, nullptr, nullptr, nullptr);
         RECT outer{}, client{};
         GetWindowRect(window, &outer);
         GetClientRect(window, &client);

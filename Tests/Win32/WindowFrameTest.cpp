@@ -23,13 +23,15 @@ TEST_P(ScaledFrameTest, TheProgramsArithmeticGivesA512By512ClientArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledFrameTest, testing::Values("1", "1.25", "1.5", "2"),
-                         [](const testing::TestParamInfo<const char*>& info) { return "Scale" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return "Scale" + std::to_string(info.index);
+                         });
 
 struct FrameCase {
     const char* Scale;
     DWORD Style;
     DWORD ExStyle;
-    RECT Borders;  // left, top, right, bottom
+    RECT Borders; // left, top, right, bottom
 };
 
 class FrameTest : public Win32Test, public testing::WithParamInterface<FrameCase> {};
@@ -47,13 +49,13 @@ TEST_P(FrameTest, BordersFollowTheStylesAndTheScale)
 }
 
 // At scale 1 the program's window has the frame that Wine gives it: 6, 25, 6, 6.
-INSTANTIATE_TEST_SUITE_P(Styles, FrameTest, testing::Values(
-    FrameCase{"1", WS_OVERLAPPEDWINDOW, WS_EX_OVERLAPPEDWINDOW, {6, 25, 6, 6}},
-    FrameCase{"1", WS_OVERLAPPEDWINDOW, 0, {4, 23, 4, 4}},
-    FrameCase{"1", WS_CAPTION | WS_SYSMENU, 0, {3, 22, 3, 3}},
-    FrameCase{"1", WS_POPUP, 0, {0, 0, 0, 0}},
-    FrameCase{"2", WS_OVERLAPPEDWINDOW, WS_EX_OVERLAPPEDWINDOW, {12, 50, 12, 12}},
-    FrameCase{"2", WS_POPUP, WS_EX_CLIENTEDGE, {4, 4, 4, 4}}));
+INSTANTIATE_TEST_SUITE_P(Styles, FrameTest,
+                         testing::Values(FrameCase{"1", WS_OVERLAPPEDWINDOW, WS_EX_OVERLAPPEDWINDOW, {6, 25, 6, 6}},
+                                         FrameCase{"1", WS_OVERLAPPEDWINDOW, 0, {4, 23, 4, 4}},
+                                         FrameCase{"1", WS_CAPTION | WS_SYSMENU, 0, {3, 22, 3, 3}},
+                                         FrameCase{"1", WS_POPUP, 0, {0, 0, 0, 0}},
+                                         FrameCase{"2", WS_OVERLAPPEDWINDOW, WS_EX_OVERLAPPEDWINDOW, {12, 50, 12, 12}},
+                                         FrameCase{"2", WS_POPUP, WS_EX_CLIENTEDGE, {4, 4, 4, 4}}));
 
 TEST(FrameDeathTest, AStyleOutsideTheSubsetStopsTheRun)
 {
@@ -63,9 +65,9 @@ TEST(FrameDeathTest, AStyleOutsideTheSubsetStopsTheRun)
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = L"Child";
     RegisterClassExW(&windowClass);
-    EXPECT_EXIT(CreateWindowExW(0, L"Child", L"", 0x40000000 /* WS_CHILD */, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr),
-                testing::ExitedWithCode(69), "CreateWindowExW: window style bits 1073741824 is outside the simulated subset");
+    EXPECT_EXIT(
+        CreateWindowExW(0, L"Child", L"", 0x40000000 /* WS_CHILD */, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        testing::ExitedWithCode(69), "CreateWindowExW: window style bits 1073741824 is outside the simulated subset");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ constexpr UINT MaxRects = 1024;
 
 struct ClearFill {
     float Color[4];
-    std::vector<Gpu::Rect> Rects;  // none: the whole target
+    std::vector<Gpu::Rect> Rects; // none: the whole target
 };
 
 class ClearWork final : public PixelWork {

@@ -231,8 +231,8 @@ void STDMETHODCALLTYPE CommandList::DrawIndexedInstanced(UINT IndexCountPerInsta
         return Violation(Rule::DrawState, std::string(DrawCall) + " in " + Name() + " " + missing);
     if (!ConstantsFit(Bound, Bound.Pipeline->Vertex) || !ConstantsFit(Bound, Bound.Pipeline->Pixel))
         return;
-    Record(DrawCall, std::make_unique<DrawCommand>(Bound, IndexCountPerInstance, StartIndexLocation,
-                                                   BaseVertexLocation));
+    Record(DrawCall,
+           std::make_unique<DrawCommand>(Bound, IndexCountPerInstance, StartIndexLocation, BaseVertexLocation));
 }
 
 } // namespace D3D12

@@ -22,13 +22,13 @@ struct ShaderInput {
     Hlsl::Stage Stage;
     const ShaderBinding* Binding;
     Resource* Source;
-    UINT64 Offset;  // constant buffers: from the buffer's start
+    UINT64 Offset; // constant buffers: from the buffer's start
 };
 
 // What a draw takes of the bound state besides its pipeline and root arguments, and its own
 // arguments.
 struct DrawGeometry {
-    VertexBufferBinding Vertices;  // no buffer when the vertex shader has no inputs
+    VertexBufferBinding Vertices; // no buffer when the vertex shader has no inputs
     IndexBufferBinding Indices;
     Gpu::Viewport View;
     Gpu::Rect Scissor;
@@ -65,11 +65,10 @@ private:
 
     void Compute(Resource& target) override;
     // The pipeline's room for one draw's state, filled in with this draw's; good until the next call.
-    const Gpu::DrawState& State(const Gpu::Surface& target, const Gpu::Shader& vertex,
-                                const Gpu::Shader& pixel) const;
+    const Gpu::DrawState& State(const Gpu::Surface& target, const Gpu::Shader& vertex, const Gpu::Shader& pixel) const;
 
     const PipelineState& Pipeline;
-    const DrawGeometry Geometry;  // its buffers are read from the copies below
+    const DrawGeometry Geometry; // its buffers are read from the copies below
     // In command memory, as the work itself is.
     std::pmr::vector<Constants> ConstantBuffers{&CommandMemory()};
     std::pmr::vector<Texture> Textures{&CommandMemory()};

@@ -81,8 +81,8 @@ void NoteStaticData(const PipelineState& pipeline, std::span<RootArgument> argum
             RootArgument& argument = arguments[binding.Parameter];
             if (argument.Buffer->Heap != D3D12_HEAP_TYPE_UPLOAD)
                 continue;
-            argument.StaticBytes =
-                std::max<UINT64>(argument.StaticBytes, reflection.ConstantBufferBytes(binding.Register, binding.Space));
+            argument.StaticBytes = std::max<UINT64>(argument.StaticBytes,
+                                                    reflection.ConstantBufferBytes(binding.Register, binding.Space));
         }
     }
     for (RootArgument& argument : arguments)

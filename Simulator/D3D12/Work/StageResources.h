@@ -39,8 +39,7 @@ private:
 
 class StageShader final : public Gpu::Shader {
 public:
-    StageShader(const Hlsl::Program& program, const Hlsl::Resources& resources)
-        : Program(program), Resources(resources)
+    StageShader(const Hlsl::Program& program, const Hlsl::Resources& resources) : Program(program), Resources(resources)
     {
     }
 
