@@ -13,12 +13,12 @@
 
 #include "Simulator/Com/ComObject.h"
 #include "Simulator/Display/Monitor.h"
+#include "Simulator/Machine/FixedQueue.h"
 #include "Simulator/Machine/Trace.h"
 
 #include <dxgi1_6.h>
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -106,8 +106,8 @@ private:
     std::array<D3D12::Resource*, BufferCount> Buffers{};
     UINT Current = 0;
     UINT MaxLatency;
-    std::shared_ptr<Win32::Semaphore> Waitable; // null for a swap chain made without the flag
-    std::deque<std::shared_ptr<Queued>> Pending;
+    std::shared_ptr<Win32::Semaphore> Waitable;                        // null for a swap chain made without the flag
+    Sim::FixedQueue<std::shared_ptr<Queued>, MaxFrameLatency> Pending; // never more than MaxLatency
     std::optional<Shown> OnScreen;
     UINT PresentsShown = 0;
     Display::Vblank LastShownAt; // the vblank at which the last shown present appeared

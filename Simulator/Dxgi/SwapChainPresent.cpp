@@ -114,11 +114,11 @@ void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
 
 void SwapChain::Discard()
 {
-    for (const std::shared_ptr<Queued>& present : Pending) {
+    while (!Pending.empty()) {
+        std::shared_ptr<Queued> present = Pending.pop_front();
         Dxgi.Trace.Discarded(present->Number);
         Dequeue(*present->Buffer);
     }
-    Pending.clear();
 }
 
 // One present per vblank, the oldest, once its GPU work has finished before the vblank.
@@ -126,8 +126,7 @@ void SwapChain::Vblank(const Display::Vblank& vblank)
 {
     if (Pending.empty() || !Pending.front()->GpuDone || *Pending.front()->GpuDone >= vblank.Time)
         return;
-    std::shared_ptr<Queued> present = Pending.front();
-    Pending.pop_front();
+    std::shared_ptr<Queued> present = Pending.pop_front();
     Show(*present, vblank);
 }
 
