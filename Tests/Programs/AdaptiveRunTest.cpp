@@ -1,9 +1,7 @@
 // PlainpaneAdaptive, the engine's loop with a measured lead, run as a user would on the machine in
 // virtual time beside Plainpane4, the quickest to react of the ten, and beside PeerWaitable: what
 // it drew and when its presents reached the screen are read from the trace.
-#include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
-#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +19,14 @@ constexpr double FirstPress = 1.0;
 constexpr double PressSpacing = 0.3;
 constexpr double PressLength = 0.1;
 
-std::string ProgramPath(const char* name)
-{
-    return std::string(PLAINPANE_PROGRAM_DIR) + "/" + name;
-}
-
+// The shared runner, with the script and the duration given among the settings.
 TraceFiles RunTraced(const char* program, std::map<std::string, std::string> settings)
 {
-    TestSupport::TemporaryFolder folder(program);
-    std::string prefix = folder / "trace";
-    settings["TRACE"] = prefix;
-    settings["QUIET"] = "1";
-    ProgramResult result = RunProgram(ProgramPath(program), settings);
-    EXPECT_EQ(result.Status, 0) << program << ": " << result.Errors;
-    return ReadTrace(prefix);
+    std::string script = settings.at("SCRIPT");
+    std::string duration = settings.at("DURATION");
+    settings.erase("SCRIPT");
+    settings.erase("DURATION");
+    return ::RunTraced(PLAINPANE_PROGRAM_DIR, program, script, duration, std::move(settings));
 }
 
 std::vector<double> PressTimes(double refreshHz)
