@@ -45,23 +45,9 @@ set(PLAINPANE_WERROR ON)
 plainpane_target(Program)
 target_link_libraries(Program PUBLIC ProgramPlatform)
 
-# Each main loop compiled once, for every program that links it.
+# Each main loop compiled once, for every program that links it, and what the lab's loops share.
 set(AllPrograms ${PLAINPANE_PROGRAMS} ${PLAINPANE_LAB_PROGRAMS})
-foreach(program IN LISTS AllPrograms)
-    plainpane_program_loop(${program} loop)
-    plainpane_loop_library(${loop} library)
-    if(NOT TARGET ${library})
-        add_library(${library} OBJECT ${CMAKE_SOURCE_DIR}/${loop})
-        plainpane_target(${library})
-        target_link_libraries(${library} PUBLIC ProgramPlatform)
-    endif()
-endforeach()
-
-# What the lab's loops share.
-list(TRANSFORM PLAINPANE_LAB_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE LabSources)
-add_library(Lab OBJECT ${LabSources})
-plainpane_target(Lab)
-target_link_libraries(Lab PUBLIC ProgramPlatform)
+plainpane_loop_objects(ProgramPlatform "${AllPrograms}")
 
 foreach(program IN LISTS AllPrograms)
     plainpane_program_loop(${program} loop)
