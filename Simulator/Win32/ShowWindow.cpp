@@ -36,14 +36,7 @@ void Show(Win32::System& system, Win32::Window& window, bool activate)
         Win32::Activate(system, window);
     system.Windows.Send(window, WM_NCPAINT, 1, 0);
     system.Windows.Send(window, WM_ERASEBKGND, 0x0101, 0);
-    WINDOWPOS changed{window.Handle,
-                      nullptr,
-                      window.Rect.left,
-                      window.Rect.top,
-                      window.Width(),
-                      window.Height(),
-                      flags | SWP_NOZORDER | SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE};
-    system.Windows.Send(window, WM_WINDOWPOSCHANGED, 0, Parameter(&changed));
+    SendPositionChanged(system, window, flags | SWP_NOZORDER | SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE);
     if (!window.EverShown) {
         window.EverShown = true;
         system.Windows.Send(window, WM_SIZE, window.SizeType(),

@@ -84,7 +84,13 @@ void Reposition(System& system, Window& window, int x, int y, int width, int hei
                 ? SWP_NOCLIENTSIZE
                 : 0;
     done |= (window.Client.left == oldClient.left && window.Client.top == oldClient.top) ? SWP_NOCLIENTMOVE : 0;
-    WINDOWPOS changed{window.Handle, nullptr, rect.left, rect.top, window.Width(), window.Height(), done};
+    SendPositionChanged(system, window, done);
+}
+
+void SendPositionChanged(System& system, Window& window, UINT flags)
+{
+    WINDOWPOS changed{window.Handle,   nullptr, window.Rect.left, window.Rect.top, window.Width(),
+                      window.Height(), flags};
     system.Windows.Send(window, WM_WINDOWPOSCHANGED, 0, Parameter(&changed));
 }
 
@@ -156,14 +162,7 @@ void Hide(System& system, Window& window)
         window.Visible = false;
         window.Style &= ~DWORD(WS_VISIBLE);
         system.Threads.Current().Queue.Painted(window.Handle);
-        WINDOWPOS changed{window.Handle,
-                          nullptr,
-                          window.Rect.left,
-                          window.Rect.top,
-                          window.Width(),
-                          window.Height(),
-                          HideFlags | SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE};
-        system.Windows.Send(window, WM_WINDOWPOSCHANGED, 0, Parameter(&changed));
+        SendPositionChanged(system, window, HideFlags | SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE);
     }
     HandOnActivation(system, window);
 }

@@ -20,6 +20,8 @@ bool Alive(System& system, const Window& window);
 // size changes), the frame's painting (none for a minimized window), and WM_WINDOWPOSCHANGED with
 // the real values and flags saying what did not change (the z-order never does).
 void Reposition(System& system, Window& window, int x, int y, int width, int height, UINT flags);
+// WM_WINDOWPOSCHANGED with the window's rectangle as it now is and `flags`.
+void SendPositionChanged(System& system, Window& window, UINT flags);
 
 // Activation within the calling thread, and of the whole program against other programs.
 void Activate(System& system, Window& window);
