@@ -4,6 +4,7 @@
 // between the last two ticks by what remains of the accumulator.
 #include "Engine/Platform/Clock.h"
 #include "Engine/Platform/DemoApp.h"
+#include "Engine/Presentation/FrameLoop.h"
 #include "Lab/PeerFrame.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ constexpr double MaxElapsedMilliseconds = 250.0;
 
 void Frame(DemoApp& app)
 {
-    BeginPeerFrame();
+    BeginFrame();
     if (!WaitForSwapChain())
         return;
     double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
@@ -38,5 +39,5 @@ void Frame(DemoApp& app)
 
 int32_t DemoApp::Run()
 {
-    return RunPeerLoop(*this, Frame);
+    return RunFrames(*this, [this] { Frame(*this); });
 }

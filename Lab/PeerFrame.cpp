@@ -6,31 +6,6 @@
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Renderer/Renderer.h"
 
-#include <windows.h>
-
-int32_t RunPeerLoop(DemoApp& app, void (*frame)(DemoApp&))
-{
-    while (true) {
-        MSG message{};
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                return app.Quit(message);
-            DispatchMessageW(&message);
-        } else {
-            frame(app);
-        }
-        if (!app.Window)
-            return 0;
-    }
-}
-
-void BeginPeerFrame()
-{
-    Renderer& renderer = *GlobalRenderer;
-    renderer.FrameAllocator.Memory.Used = 0;
-    RetryFailedResize(renderer.Presenter);
-}
-
 double TakeElapsedMilliseconds(DemoApp& app)
 {
     int64_t now = Now();

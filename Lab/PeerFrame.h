@@ -1,18 +1,11 @@
-// What the lab's peer loops share: the message pump around their frames, the object moved by a
-// measured time, the wait for the swap chain and the hand-over of a recorded frame. Each peer's
+// What the lab's peer loops share beyond the engine's frame loop (Engine/Presentation/FrameLoop.h):
+// the object moved by a measured time, the wait for the swap chain and the hand-over of a recorded frame. Each peer's
 // own file says only how its frame is paced.
 #pragma once
 
 #include "Engine/Platform/DemoApp.h"
 
 #include <cstdint>
-
-// Runs `frame` whenever no message is waiting, dispatching every message between frames, until
-// WM_QUIT or the window is gone; returns the exit code as Run does.
-int32_t RunPeerLoop(DemoApp& app, void (*frame)(DemoApp&));
-
-// Starts a frame as the engine's loop does: an empty frame arena, a failed resize tried again.
-void BeginPeerFrame();
 
 // The milliseconds since the last frame (or since start-up), after which LastTickTime is now.
 double TakeElapsedMilliseconds(DemoApp& app);

@@ -3,13 +3,14 @@
 // frame reads the input, moves the object by the time measured since the last frame, records and
 // presents; the blocking present alone paces the loop.
 #include "Engine/Platform/DemoApp.h"
+#include "Engine/Presentation/FrameLoop.h"
 #include "Lab/PeerFrame.h"
 
 namespace {
 
 void Frame(DemoApp& app)
 {
-    BeginPeerFrame();
+    BeginFrame();
     MoveBy(app, TakeElapsedMilliseconds(app));
     RecordAndPresent();
 }
@@ -18,5 +19,5 @@ void Frame(DemoApp& app)
 
 int32_t DemoApp::Run()
 {
-    return RunPeerLoop(*this, Frame);
+    return RunFrames(*this, [this] { Frame(*this); });
 }

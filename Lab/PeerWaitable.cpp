@@ -2,13 +2,14 @@
 // latency of 1. Each frame waits for the object, then reads the input, moves the object by the
 // time measured since the last frame, records and presents.
 #include "Engine/Platform/DemoApp.h"
+#include "Engine/Presentation/FrameLoop.h"
 #include "Lab/PeerFrame.h"
 
 namespace {
 
 void Frame(DemoApp& app)
 {
-    BeginPeerFrame();
+    BeginFrame();
     if (!WaitForSwapChain())
         return;
     MoveBy(app, TakeElapsedMilliseconds(app));
@@ -19,5 +20,5 @@ void Frame(DemoApp& app)
 
 int32_t DemoApp::Run()
 {
-    return RunPeerLoop(*this, Frame);
+    return RunFrames(*this, [this] { Frame(*this); });
 }

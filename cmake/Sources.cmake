@@ -8,6 +8,7 @@ set(PLAINPANE_ENGINE_SOURCES
     Engine/Platform/Lifecycle.cpp
     Engine/Platform/MainWindow.cpp
     Engine/Platform/PumpingWait.cpp
+    Engine/Presentation/FrameLoop.cpp
     Engine/Presentation/LeadPolicy.cpp
     Engine/Presentation/MeasuredLead.cpp
     Engine/Presentation/Present.cpp

@@ -8,6 +8,7 @@
 #include "Engine/Platform/DemoApp.h"
 #include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/AimAhead.h"
+#include "Engine/Presentation/FrameLoop.h"
 #include "Engine/Presentation/FrameTarget.h"
 #include "Engine/Presentation/LeadPolicy.h"
 #include "Engine/Presentation/PresentScheduling.h"
@@ -52,25 +53,13 @@ int32_t DemoApp::Run()
     LeadPolicy lead(GetLeadTime(), MeasuredLeadEnabled);
     bool presentedLate = false;
     AimAhead aim;
-    while (true) {
-        MSG message{};
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                return Quit(message);
-            DispatchMessageW(&message);
-        } else {
-            ProduceFrame(lead, presentedLate, aim);
-        }
-        if (!Window)
-            return 0;
-    }
+    return RunFrames(*this, [&] { ProduceFrame(lead, presentedLate, aim); });
 }
 
 void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
 {
+    BeginFrame();
     Renderer& renderer = *GlobalRenderer;
-    renderer.FrameAllocator.Memory.Used = 0;
-    RetryFailedResize(renderer.Presenter);
     int64_t now = Now();
     int32_t current = RefreshUnderWay(renderer.Presenter, now);
     if (FromAnotherNumbering(renderer.LastPresentedRefresh, current, aim.Refreshes()))
