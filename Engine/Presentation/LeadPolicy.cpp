@@ -1,7 +1,6 @@
 #include "Engine/Presentation/LeadPolicy.h"
 
 #include "Engine/Platform/Clock.h"
-#include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/TimingModel.h"
 
 #include <algorithm>
@@ -9,29 +8,9 @@
 
 namespace {
 
-// The GPU is waited for in slices of whole milliseconds up to the predicted refresh; this many at
-// most, should the waits fail at once.
-constexpr int MaxGpuSlices = 1000;
-
 double NowTicks()
 {
     return static_cast<double>(Now());
-}
-
-// Waits until the GPU has finished what was submitted, but not past `until`; true when it has.
-bool GpuFinishedBy(Presenter& presenter, double until)
-{
-    for (int slice = 0; slice < MaxGpuSlices; ++slice) {
-        if (presenter.Fence->GetCompletedValue() >= presenter.FenceValue)
-            return true;
-        double now = NowTicks();
-        if (now >= until)
-            return false;
-        if (FAILED(presenter.Fence->SetEventOnCompletion(presenter.FenceValue, presenter.FenceEvent)))
-            return false;
-        PumpingWait(presenter.FenceEvent, WaitSliceMilliseconds((until - now) / GlobalClock.TicksPerMillisecond));
-    }
-    return false;
 }
 
 } // namespace
@@ -87,7 +66,7 @@ void LeadPolicy::After(Presenter& presenter, FrameOutcome outcome)
     double refresh = predicted - PredictRefreshTime(&presenter, Target.Refresh - 1);
     if (std::isnan(predicted) || Target.Numbering != presenter.TimingResets || outcome == FrameOutcome::Dropped)
         return;
-    bool finished = outcome != FrameOutcome::Late && GpuFinishedBy(presenter, predicted);
+    bool finished = outcome != FrameOutcome::Late && WaitForGpuUntil(&presenter, predicted);
     double done = NowTicks();
     double swapChainFree = Deadline + LeadAtDeadline - refresh;
     double work = (RecordedAt - WorkStart) + (done - std::max(RecordedAt, swapChainFree));

@@ -1,5 +1,7 @@
 // Presenting the current back buffer, and waiting for the GPU.
+#include "Engine/Platform/Clock.h"
 #include "Engine/Platform/PumpingWait.h"
+#include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
@@ -102,18 +104,31 @@ namespace {
 // wait inside this one, or left by a completion whose waiter had gone. More than this, and the
 // fence is taken never to get there.
 constexpr int MaxGpuWakes = 64;
+// A wait for the GPU with a limit waits in slices of whole milliseconds up to it; this many at
+// most, should the waits fail at once.
+constexpr int MaxGpuSlices = 1000;
 // Waits on the fence's event in progress. A resize dispatched inside one waits for the GPU on the
 // same auto-reset event, and its wait can take the signal that the outer wait is owed.
 int GpuWaitDepth = 0;
 
-bool WaitForFenceEvent(Presenter* presenter, uint64_t value)
+enum class FenceWait { Signalled, TimedOut, Failed };
+
+FenceWait WaitForFenceEvent(Presenter* presenter, uint64_t value, uint32_t milliseconds)
 {
     if (FAILED(presenter->Fence->SetEventOnCompletion(value, presenter->FenceEvent)))
-        return false;
+        return FenceWait::Failed;
     ++GpuWaitDepth;
-    bool signalled = PumpingWait(presenter->FenceEvent, NoTimeLimit);
+    bool signalled = PumpingWait(presenter->FenceEvent, milliseconds);
     --GpuWaitDepth;
-    return signalled;
+    return signalled ? FenceWait::Signalled : FenceWait::TimedOut;
+}
+
+// A wait that ran inside another (a resize dispatched in the other's wait) and woke may have taken
+// the signal that one waits for; the GPU has got at least as far, so it is handed on.
+void HandOnTakenSignal(Presenter* presenter, int wakes)
+{
+    if (wakes > 0 && GpuWaitDepth > 0)
+        SetEvent(presenter->FenceEvent);
 }
 
 } // namespace
@@ -123,12 +138,25 @@ bool WaitForGpu(Presenter* presenter)
     uint64_t value = presenter->FenceValue;
     int wakes = 0;
     for (; presenter->Fence->GetCompletedValue() < value; ++wakes) {
-        if (wakes == MaxGpuWakes || !WaitForFenceEvent(presenter, value))
+        if (wakes == MaxGpuWakes || WaitForFenceEvent(presenter, value, NoTimeLimit) != FenceWait::Signalled)
             return false;
     }
-    // This wait ran inside another (a resize dispatched in the other's wait) and may have taken
-    // the signal that one waits for; the GPU has got at least as far, so it is handed on.
-    if (wakes > 0 && GpuWaitDepth > 0)
-        SetEvent(presenter->FenceEvent);
+    HandOnTakenSignal(presenter, wakes);
+    return true;
+}
+
+bool WaitForGpuUntil(Presenter* presenter, double until)
+{
+    uint64_t value = presenter->FenceValue;
+    int slices = 0;
+    for (; presenter->Fence->GetCompletedValue() < value; ++slices) {
+        double now = static_cast<double>(Now());
+        if (slices == MaxGpuSlices || now >= until)
+            return false;
+        uint32_t slice = WaitSliceMilliseconds((until - now) / GlobalClock.TicksPerMillisecond);
+        if (WaitForFenceEvent(presenter, value, slice) == FenceWait::Failed)
+            return false;
+    }
+    HandOnTakenSignal(presenter, slices);
     return true;
 }
