@@ -56,6 +56,13 @@ void RealClock::TakeInput(Ticks now)
         Poll(0);
 }
 
+bool RealClock::Watched() const
+{
+    auto end = Sources.begin() + static_cast<std::ptrdiff_t>(Count);
+    return std::any_of(Sources.begin(), end,
+                       [](const InputSource* source) { return source->Descriptor() != InputSource::SignalOnly; });
+}
+
 bool RealClock::Poll(Ticks timeout)
 {
     // poll skips the entries of sources without a descriptor (SignalOnly is negative).

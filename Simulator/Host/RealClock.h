@@ -26,6 +26,8 @@ public:
     void SleepUntil(Ticks until) override;
     // Looks for input when InputInterval has passed since the last look.
     void TakeInput(Ticks now) override;
+    // Watched once a source with a descriptor listens; Ctrl-C alone comes with a signal.
+    bool Watched() const override;
 
     // The source must stay alive until it is forgotten.
     void Listen(InputSource& source);

@@ -20,6 +20,12 @@ public:
     // as Now() just read it. The machine asks at every platform call, so that a program which never
     // waits still gets its input.
     virtual void TakeInput(Ticks now) = 0;
+
+    // Whether anything outside the machine can see it while the program waits: a window it draws
+    // into, input that comes through a descriptor. Then every event runs when its time has come.
+    // When nothing can, the machine may run a waiting program's events ahead of the host's clock,
+    // since only the program could tell, and it sleeps until they are due.
+    virtual bool Watched() const = 0;
 };
 
 } // namespace Sim

@@ -2,6 +2,7 @@
 
 #include "Simulator/Machine/Fatal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,11 @@ Machine* Active = nullptr;
 
 // Events that keep scheduling events at the same instant would never let time move on.
 constexpr int MaxEventsAtOnce = 1'000'000;
+
+// How far a waiting program's events may run ahead of the host's clock. What else the machine
+// shows outside (its running line, the end of a hung run) shows at most this early, and a wait no
+// longer than a tick of 100 ms runs its events without waking the host for them.
+constexpr Ticks RunAheadLimit = 100 * TicksPerMillisecond;
 
 // How long the program may run on after the machine closed its window.
 constexpr Ticks ExitGrace = 5 * TicksPerSecond;
@@ -56,7 +62,7 @@ Machine* Machine::CurrentOrNull()
 
 Ticks Machine::Now() const
 {
-    return Host ? BootCount + (Host->Now() - HostOrigin) : VirtualNow;
+    return Host ? std::max(HostNow(), Frontier) : VirtualNow;
 }
 
 void Machine::AdvanceTo(Ticks time)
@@ -67,6 +73,17 @@ void Machine::AdvanceTo(Ticks time)
         return;
     }
     Host->SleepUntil(HostTime(time));
+}
+
+bool Machine::MayRunAhead(Ticks time) const
+{
+    return Host && !Host->Watched() && time - HostNow() <= RunAheadLimit;
+}
+
+void Machine::CatchUp()
+{
+    if (Host && Frontier > HostNow())
+        Host->SleepUntil(HostTime(Frontier));
 }
 
 bool Machine::Fails(const char* call)
@@ -128,8 +145,10 @@ bool Machine::RunUntil(Ticks deadline, CallableRef<bool()> done)
     while (true) {
         TakeReportedHang();
         RunDueEvents();
-        if (done())
+        if (done()) {
+            CatchUp();
             return true;
+        }
         Ticks now = Now();
         if (now >= deadline)
             return false;
@@ -141,7 +160,10 @@ bool Machine::RunUntil(Ticks deadline, CallableRef<bool()> done)
             // Real time: input from outside may still come; the host wakes up for it.
             next = now + TicksPerSecond;
         }
-        AdvanceTo(next);
+        if (next < deadline && MayRunAhead(next))
+            Frontier = next;
+        else
+            AdvanceTo(next);
     }
 }
 

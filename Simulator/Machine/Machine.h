@@ -3,7 +3,11 @@
 //
 // Time is the performance counter. With the virtual clock it moves only when the program waits
 // (jumping to the next event or to the wait's expiry) and by a small cost at every platform call,
-// so a run depends only on its settings. With the real clock it is the host's monotonic clock.
+// so a run depends only on its settings. With the real clock it is the host's monotonic clock;
+// while the program waits and nothing outside can see the machine (HostClock::Watched), the events
+// before the wait's end run at once rather than each at a wake of the host, at their own times,
+// until one ends the wait: the host then sleeps until that time, and the program sees the same
+// machine it would have seen had every event woken it.
 #pragma once
 
 #include "Simulator/Machine/CallableRef.h"
@@ -101,8 +105,16 @@ public:
 
 private:
     void AdvanceTo(Ticks time);
+    // Real time: whether the event at `time`, before the wait's end, may run now, ahead of the
+    // host's clock.
+    bool MayRunAhead(Ticks time) const;
+    // Real time: a wait that events run ahead of the clock ended ends when the host's clock has
+    // caught up with them.
+    void CatchUp();
     // The host's time at the machine's `time`, in real time.
     Ticks HostTime(Ticks time) const { return HostOrigin + (time - BootCount); }
+    // The host's clock as a time of the machine, in real time.
+    Ticks HostNow() const { return BootCount + (Host->Now() - HostOrigin); }
     void EndOfRun();
     void ExpectExitBy(Ticks deadline);
     // At every call and wait: the check is inline, the stop is not.
@@ -117,6 +129,7 @@ private:
     HostClock* const Host;
     const std::thread::id MainThread;
     Ticks HostOrigin = 0;
+    Ticks Frontier = BootCount; // real time: the latest time events have run at
     Ticks VirtualNow = BootCount;
     Ticks Period = DefaultTimerPeriod;
     Ticks CallCost;

@@ -1,6 +1,6 @@
 // The real clock's input: a program that never waits still gets its input, looked for at most once
-// a millisecond of host time, from a descriptor or come with a signal. The host's time here is a
-// value the test sets.
+// a millisecond of host time, from a descriptor or come with a signal; and whether anything outside
+// watches the machine. The host's time here is a value the test sets.
 #include "Simulator/Host/RealClock.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +93,23 @@ TYPED_TEST(RealClockTest, ASleepCountsAsALookForInput)
     clock.TakeInput(HostTime);
     EXPECT_EQ(source.Takes, 1);
     clock.Forget(source);
+}
+
+// Ctrl-C comes with a signal, which no one outside sees the machine through; a window's
+// connection is a descriptor, and with one the machine is watched.
+TEST(RealClockWatchTest, OnlyASourceWithADescriptorWatchesTheMachine)
+{
+    RealClock clock(TestTime);
+    EXPECT_FALSE(clock.Watched());
+    PendingSignal signal;
+    clock.Listen(signal);
+    EXPECT_FALSE(clock.Watched());
+    ReadablePipe window;
+    clock.Listen(window);
+    EXPECT_TRUE(clock.Watched());
+    clock.Forget(window);
+    EXPECT_FALSE(clock.Watched());
+    clock.Forget(signal);
 }
 
 } // namespace
