@@ -11,8 +11,8 @@ HRESULT STDMETHODCALLTYPE CommandAllocator::Reset()
     constexpr const char* Call = "ID3D12CommandAllocator::Reset";
     Enter(Call, *this);
     if (Recording)
-        Violation(Rule::AllocatorResetRecording,
-                  std::string(Call) + " on " + Name() + ", which " + Recording->Name() + " is recording into");
+        return Refused(Call, E_FAIL, RuleName(Rule::AllocatorResetRecording),
+                       Recording->Name() + " is recording into " + Name());
     if (Executing > 0)
         Violation(Rule::AllocatorResetExecuting, std::string(Call) + " on " + Name() + ", whose commands the GPU " +
                                                      "is still executing (" + std::to_string(Executing) +

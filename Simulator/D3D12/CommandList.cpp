@@ -17,10 +17,8 @@ HRESULT STDMETHODCALLTYPE CommandList::Close()
 {
     constexpr const char* Call = "ID3D12GraphicsCommandList::Close";
     Enter(Call, *this);
-    if (!IsRecording) {
-        Violation(Rule::CloseClosedList, std::string(Call) + " on " + Name() + ", which is closed already");
-        return Failed(Call, E_FAIL, Name() + " is closed already");
-    }
+    if (!IsRecording)
+        return Refused(Call, E_FAIL, RuleName(Rule::CloseClosedList), Name() + " is closed already");
     IsRecording = false;
     Allocator->Recording = nullptr;
     Sim::Machine& machine = System::Current().Machine;
@@ -38,16 +36,15 @@ HRESULT STDMETHODCALLTYPE CommandList::Reset(ID3D12CommandAllocator* pAllocator,
     PipelineState* initial = pInitialState ? &Ours<PipelineState>(Call, pInitialState) : nullptr;
     CommandAllocator& allocator = Ours<CommandAllocator>(Call, pAllocator);
     if (IsRecording)
-        Violation(Rule::ResetOpenList, std::string(Call) + " on " + Name() + ", which is still recording");
+        return Refused(Call, E_FAIL, RuleName(Rule::ResetOpenList), Name() + " is still recording");
     if (allocator.Type != Type)
-        Violation(Rule::AllocatorWrongType, std::string(Call) + " of " + Name() + ", a " + ListTypeName(Type) +
-                                                " list, with " + allocator.Name() + ", a " +
-                                                ListTypeName(allocator.Type) + " allocator");
-    if (allocator.Recording && allocator.Recording != this)
-        Violation(Rule::AllocatorShared, std::string(Call) + " of " + Name() + " with " + allocator.Name() +
-                                             ", which " + allocator.Recording->Name() + " is recording into");
-    if (IsRecording)
-        Allocator->Recording = nullptr;
+        return Refused(Call, E_INVALIDARG, RuleName(Rule::AllocatorWrongType),
+                       Name() + ", a " + ListTypeName(Type) + " list, is given " + allocator.Name() + ", a " +
+                           ListTypeName(allocator.Type) + " allocator");
+    if (allocator.Recording)
+        return Refused(Call, E_INVALIDARG, RuleName(Rule::AllocatorShared),
+                       Name() + " is given " + allocator.Name() + ", which " + allocator.Recording->Name() +
+                           " is recording into");
     Allocator = &allocator;
     AllocatorResetsWhenReset = allocator.Resets;
     allocator.Recording = this;

@@ -1,12 +1,18 @@
 // Each validation rule that the core of Direct3D 12 checks, provoked the way a program would
-// break it: the run ends with exit code 70 and one line naming the rule and the objects.
+// break it: the run ends with exit code 70 and one line naming the rule and the objects, or, where
+// the platform's call fails with an error code, the call returns it with that line and the run
+// goes on.
 #include "Tests/D3D12/MachineFixture.h"
 
+#include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"
 #include "Simulator/D3D12/Resource.h"
 
+#include <gmock/gmock.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,7 +39,8 @@ void PrintTo(const ViolationCase& violation, std::ostream* out)
     *out << violation.Name;
 }
 
-class ValidationTest : public MachineTest, public ::testing::WithParamInterface<ViolationCase> {
+// The objects the cases break rules with.
+class ObjectsTest : public MachineTest {
 protected:
     void SetUp() override
     {
@@ -52,6 +59,8 @@ protected:
 
     Objects Made{};
 };
+
+class ValidationTest : public ObjectsTest, public ::testing::WithParamInterface<ViolationCase> {};
 
 TEST_P(ValidationTest, EndsTheRunNamingTheRule)
 {
@@ -109,31 +118,6 @@ const ViolationCase Cases[] = {
      },
      "execute-freed-list: ID3D12CommandQueue::ExecuteCommandLists on ID3D12CommandQueue #1 with "
      "ID3D12GraphicsCommandList #1, whose ID3D12CommandAllocator #1 was reset after the list was recorded in it"},
-    {"ResettingAnAllocatorThatAListRecordsInto",
-     [](Objects& o) {
-         o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);
-         o.Direct1.Allocator->Reset();
-     },
-     "allocator-reset-recording: .* on ID3D12CommandAllocator #1, which ID3D12GraphicsCommandList #1 is recording"},
-    {"ResettingAListThatIsRecording",
-     [](Objects& o) {
-         o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);
-         o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);
-     },
-     "reset-open-list: .* on ID3D12GraphicsCommandList #1, which is still recording"},
-    {"ClosingAListTwice", [](Objects& o) { o.Direct1.List->Close(); },
-     "close-closed-list: ID3D12GraphicsCommandList::Close on ID3D12GraphicsCommandList #1, which is closed"},
-    {"ResettingAListWithAnAllocatorOfAnotherType",
-     [](Objects& o) { o.Direct1.List->Reset(o.Copy1.Allocator, nullptr); },
-     "allocator-wrong-type: .* of ID3D12GraphicsCommandList #1, a direct list, with ID3D12CommandAllocator #3, a copy "
-     "allocator"},
-    {"TwoListsRecordingIntoOneAllocator",
-     [](Objects& o) {
-         o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);
-         o.Direct2.List->Reset(o.Direct1.Allocator, nullptr);
-     },
-     "allocator-shared: .* of ID3D12GraphicsCommandList #2 with ID3D12CommandAllocator #1, which "
-     "ID3D12GraphicsCommandList #1 is recording into"},
     {"SignallingAReleasedFence",
      [](Objects& o) {
          o.Fence2->Release();
@@ -194,6 +178,93 @@ const ViolationCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, ValidationTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.Name; });
+
+// The rules a call enforces by failing, as Direct3D 12 does: the call returns the platform's code,
+// the simulator says which rule was broken, and the run goes on with nothing changed, so that the
+// program meets the failure it would meet on Windows.
+struct RefusedCase {
+    const char* Name;
+    std::function<void(Objects&)> Prepare;
+    std::function<HRESULT(Objects&)> Break;
+    HRESULT Result;
+    const char* Message; // a regular expression, after "simulator: validation: "
+};
+
+void PrintTo(const RefusedCase& refused, std::ostream* out)
+{
+    *out << refused.Name;
+}
+
+void StartRecording(Objects& o)
+{
+    o.Direct1.List->Reset(o.Direct1.Allocator, nullptr);
+}
+
+const RefusedCase RefusedCases[] = {
+    {"ResettingAnAllocatorThatAListRecordsInto", StartRecording,
+     [](Objects& o) { return o.Direct1.Allocator->Reset(); }, E_FAIL,
+     "allocator-reset-recording: ID3D12CommandAllocator::Reset: ID3D12GraphicsCommandList #1 is recording into "
+     "ID3D12CommandAllocator #1"},
+    {"ResettingAListThatIsRecording", StartRecording,
+     [](Objects& o) { return o.Direct1.List->Reset(o.Direct1.Allocator, nullptr); }, E_FAIL,
+     "reset-open-list: ID3D12GraphicsCommandList::Reset: ID3D12GraphicsCommandList #1 is still recording"},
+    {"ClosingAListTwice", [](Objects&) {}, [](Objects& o) { return o.Direct1.List->Close(); }, E_FAIL,
+     "close-closed-list: ID3D12GraphicsCommandList::Close: ID3D12GraphicsCommandList #1 is closed already"},
+    {"ResettingAListWithAnAllocatorOfAnotherType", [](Objects&) {},
+     [](Objects& o) { return o.Direct1.List->Reset(o.Copy1.Allocator, nullptr); }, E_INVALIDARG,
+     "allocator-wrong-type: ID3D12GraphicsCommandList::Reset: ID3D12GraphicsCommandList #1, a direct list, is given "
+     "ID3D12CommandAllocator #3, a copy allocator"},
+    {"TwoListsRecordingIntoOneAllocator", StartRecording,
+     [](Objects& o) { return o.Direct2.List->Reset(o.Direct1.Allocator, nullptr); }, E_INVALIDARG,
+     "allocator-shared: ID3D12GraphicsCommandList::Reset: ID3D12GraphicsCommandList #2 is given "
+     "ID3D12CommandAllocator #1, which ID3D12GraphicsCommandList #1 is recording into"},
+};
+
+// What the refused calls could change: each list's recording and allocator, each allocator's
+// recording list and resets.
+struct RecordingState {
+    struct ListState {
+        bool Recording;
+        const D3D12::CommandAllocator* Allocator;
+        bool operator==(const ListState&) const = default;
+    };
+    struct AllocatorState {
+        const D3D12::CommandList* Recording;
+        uint64_t Resets;
+        bool operator==(const AllocatorState&) const = default;
+    };
+    std::vector<ListState> Lists;
+    std::vector<AllocatorState> Allocators;
+    bool operator==(const RecordingState&) const = default;
+};
+
+RecordingState StateOf(const Objects& o)
+{
+    RecordingState state;
+    for (const Recorder* recorder : {&o.Direct1, &o.Direct2, &o.Copy1}) {
+        const auto& list = dynamic_cast<const D3D12::CommandList&>(*recorder->List);
+        const auto& allocator = dynamic_cast<const D3D12::CommandAllocator&>(*recorder->Allocator);
+        state.Lists.push_back({list.Recording(), list.RecordedIn()});
+        state.Allocators.push_back({allocator.Recording, allocator.Resets});
+    }
+    return state;
+}
+
+class RefusedCallTest : public ObjectsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedCallTest, ReturnsThePlatformsCodeWithAValidationMessageAndChangesNothing)
+{
+    GetParam().Prepare(Made);
+    RecordingState before = StateOf(Made);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(GetParam().Break(Made), GetParam().Result);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(errors, ::testing::MatchesRegex(std::string("simulator: validation: ") + GetParam().Message + "\n"));
+    EXPECT_TRUE(StateOf(Made) == before) << "the refused call changed a list or an allocator";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RefusedCallTest, ::testing::ValuesIn(RefusedCases),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.Name; });
 
 class LegalUseTest : public MachineTest {};
 
