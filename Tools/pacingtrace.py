@@ -7,6 +7,8 @@ import os
 import statistics
 import subprocess
 
+from tooling import machine_environment
+
 # Holds at least this long, in seconds, count for the motion error: shorter ones are mostly their
 # start and their end.
 STEADY_HOLD = 1.0
@@ -46,14 +48,7 @@ def key_intervals(script, key):
 def run_traced(program, settings, prefix, timeout):
     """Runs the program headless in virtual time with the machine settings given, its trace written
     to `prefix`; returns the completed process (raises subprocess.TimeoutExpired past `timeout`)."""
-    environment = {k: v for k, v in os.environ.items() if not k.startswith("PLAINPANE_SIM_")}
-    environment.update({
-        "PLAINPANE_SIM_CLOCK": "virtual",
-        "PLAINPANE_SIM_DISPLAY": "headless",
-        "PLAINPANE_SIM_TRACE": prefix,
-        "PLAINPANE_SIM_QUIET": "1",
-    })
-    environment.update(settings)
+    environment = machine_environment({"PLAINPANE_SIM_TRACE": prefix, "PLAINPANE_SIM_QUIET": "1", **settings})
     program = os.path.abspath(program)
     return subprocess.run([program], cwd=os.path.dirname(program), env=environment, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout, check=False)

@@ -36,6 +36,16 @@ def require_program(tool, path):
                      "build/default/bin/Plainpane16")
 
 
+def machine_environment(settings):
+    """The tool's own environment for a program's run: none of the user's machine settings, so that
+    the run is the one the tool describes, in virtual time and headless unless `settings` (the
+    machine settings of the run) say otherwise."""
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("PLAINPANE_SIM_")}
+    environment.update({"PLAINPANE_SIM_CLOCK": "virtual", "PLAINPANE_SIM_DISPLAY": "headless"})
+    environment.update(settings)
+    return environment
+
+
 def show(value, form, why=None):
     """The value in its form; a dash when there is none, followed by why when the text says it."""
     if value is None:
