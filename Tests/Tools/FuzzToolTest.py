@@ -1,15 +1,28 @@
 #!/usr/bin/python3
 """Tools/fuzz refuses every bad argument before it starts anything: one line on standard error
 that names the argument and says what it takes, status 2, and no campaign folder made or
-touched."""
+touched. And it sorts failing inputs by what their replays report: one line per fault, the same
+for inputs that differ only in where the fault is met, from reports of each kind (Fixtures/fuzz:
+those of a small fuzzer built to fail each way, its source folder written @ROOT@)."""
 
+import importlib.machinery
+import importlib.util
 import os
 import subprocess
 import tempfile
 import unittest
 
-FUZZ = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "Tools", "fuzz")
+HERE = os.path.dirname(os.path.realpath(__file__))
+FUZZ = os.path.join(HERE, "..", "..", "Tools", "fuzz")
 PROCESSORS = os.cpu_count() or 1
+
+
+def load_tool():
+    loader = importlib.machinery.SourceFileLoader("fuzz_tool", FUZZ)
+    spec = importlib.util.spec_from_loader("fuzz_tool", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
 
 
 def fuzz(*arguments):
@@ -72,6 +85,62 @@ class FuzzToolTest(unittest.TestCase):
         for arguments, says in cases:
             with self.subTest(arguments=arguments):
                 self.assertRefused(arguments + (["--folder", folder] if "--folder" not in arguments else []), says)
+
+
+class FaultLineTest(unittest.TestCase):
+    def setUp(self):
+        self.tool = load_tool()
+        self.tool.ROOT = "/fixture/root"
+
+    def report(self, name, replace=()):
+        with open(os.path.join(HERE, "Fixtures", "fuzz", name)) as file:
+            text = file.read().replace("@ROOT@", self.tool.ROOT)
+        for old, new in replace:
+            self.assertIn(old, text)
+            text = text.replace(old, new)
+        return text
+
+    def test_each_kind_of_report_gives_its_fault_in_one_line(self):
+        cases = [
+            ("internal-error.txt", 77, "the compiler caught a fault of its own: error: internal compiler error: "
+                                       "output register N component N is never written"),
+            ("heap-buffer-overflow.txt", 1, "AddressSanitizer: heap-buffer-overflow Simulator/Toy.cpp:7 in "
+                                            "Hlsl::OverflowHeap(unsigned char const*, unsigned long)"),
+            ("signed-overflow.txt", 1, "runtime error: signed integer overflow: N + N cannot be represented in type "
+                                       "'int' at Simulator/Toy.cpp:8"),
+            ("leak.txt", 77, "AddressSanitizer: N byte(s) leaked in N allocation(s). (in Hlsl::Keep at "
+                             "Simulator/Toy.cpp:9)"),
+            ("timeout.txt", 70, "libFuzzer: timeout (in Hlsl::Spin at Simulator/Toy.cpp:10)"),
+        ]
+        for name, status, fault in cases:
+            with self.subTest(report=name):
+                self.assertEqual(self.tool.signature(self.report(name), status), fault)
+
+    def test_inputs_that_meet_a_fault_elsewhere_share_its_line_and_other_faults_do_not(self):
+        same = [
+            ("internal-error.txt", [("main as ps_5_1", "main_vs as vs_5_1"), ("(3,14)", "(12,1)"),
+                                    ("register 1 component 2", "register 0 component 3")]),
+            ("heap-buffer-overflow.txt", [("0x602000000056", "0x6020000000b6"), ("7:84 in", "7:90 in")]),
+            ("signed-overflow.txt", [("2 + 2147483647", "9 + 2147483647")]),
+            ("leak.txt", [("26 byte(s)", "90 byte(s)"), ("Toy.cpp:9:51", "Toy.cpp:9:40")]),
+        ]
+        for name, changes in same:
+            with self.subTest(report=name):
+                self.assertEqual(self.tool.signature(self.report(name, changes), 1),
+                                 self.tool.signature(self.report(name), 1))
+        other = [
+            ("internal-error.txt", [("is never written", "is written twice")]),
+            ("heap-buffer-overflow.txt", [("heap-buffer-overflow @ROOT@/Simulator/Toy.cpp:7",
+                                           "heap-buffer-overflow @ROOT@/Simulator/Toy.cpp:70")]),
+            ("leak.txt", [("in Hlsl::Keep(unsigned long)", "in Hlsl::Hold(unsigned long)")]),
+            ("timeout.txt", [("Toy.cpp:10:24", "Toy.cpp:11:24")]),
+        ]
+        for name, changes in other:
+            with self.subTest(report=name):
+                changes = [(old.replace("@ROOT@", self.tool.ROOT), new.replace("@ROOT@", self.tool.ROOT))
+                           for old, new in changes]
+                self.assertNotEqual(self.tool.signature(self.report(name, changes), 1),
+                                    self.tool.signature(self.report(name), 1))
 
 
 if __name__ == "__main__":
