@@ -17,7 +17,7 @@ System::System(Sim::Machine& machine)
     if (Active)
         Sim::SimulatorFault("a second Win32 system was built while one is running");
     Active = this;
-    machine.Failures().Declare({"CreateEventExW", "SetEvent", "VirtualAlloc", "timeGetDevCaps", "timeBeginPeriod",
+    machine.Failures().Declare({"CreateEventExW", "SetEvent", "CreateWaitableTimerExW", "VirtualAlloc", "timeGetDevCaps", "timeBeginPeriod",
                                 "RegisterClassExW", "CreateWindowExW", "GetWindowRect", "GetClientRect", "MoveWindow",
                                 "SetWindowLongPtrW"});
     HandleSystemInput(*this);
