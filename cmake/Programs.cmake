@@ -46,7 +46,9 @@ foreach(program PeerVsync PeerWaitable PeerAccumulator)
     set(PLAINPANE_${program}_PERIOD 4.0)
     set(PLAINPANE_${program}_INTERPOLATION 1)
 endforeach()
-# The engine's loop with 2 ms ticks and a lead measured from its own frames.
+# One wait per frame, to the timer's last interrupt before a deadline a measured lead before the
+# refresh; 2 ms ticks run back to back after it.
+set(PLAINPANE_PlainpaneAdaptive_LOOP Lab/AdaptiveLoop.cpp)
 set(PLAINPANE_PlainpaneAdaptive_PERIOD 2.0)
 set(PLAINPANE_PlainpaneAdaptive_INTERPOLATION 1)
 set(PLAINPANE_PlainpaneAdaptive_MEASURED_LEAD 1)

@@ -29,7 +29,13 @@ set(PLAINPANE_DEMO_SOURCES
 )
 # What the lab's loops share, linked into the lab's programs only.
 set(PLAINPANE_LAB_SOURCES
+    Lab/AdaptiveLead.cpp
+    Lab/GpuWatch.cpp
     Lab/PeerFrame.cpp
+    Lab/PresentedFrames.cpp
+    Lab/RefreshLine.cpp
+    Lab/SampleWait.cpp
+    Lab/TimerGrid.cpp
 )
 # Compiled once per program, with that program's constants.
 set(PLAINPANE_CONFIGURATION_SOURCE Demo/BuildConfiguration.cpp)

@@ -13,6 +13,9 @@
 // A millisecond count that asks for a wait without limit.
 inline constexpr uint32_t NoTimeLimit = 0x7FFFFFFF;
 
+// The kinds of message that end a wait early so that they can be dispatched.
+inline constexpr DWORD PumpingWakeMask = QS_POSTMESSAGE | QS_PAINT | QS_SENDMESSAGE;
+
 // True when the handle became signalled within the time; false on time-out and on any failure.
 // A remaining time that dispatching leaves is recomputed from the start of the wait, so messages do
 // not lengthen it; once it is used up the last step is a poll of the handle.

@@ -27,15 +27,6 @@ namespace {
 // of a frame, held up once by the system, lose no simulation time.
 constexpr int MinCatchUpGivenUp = 2;
 
-// Whether the last present's target belongs to another numbering of the refreshes: it lies further
-// past the refresh under way than any frame aims. A timing model whose estimates moved far without
-// a reset (samples that span a change of rate) renumbers the refreshes under it, and a frame aimed
-// after that target would wait for ticks until a refresh far in the future.
-bool FromAnotherNumbering(int32_t lastPresented, int32_t current, int32_t aimedFurther)
-{
-    return current >= 0 && int64_t{lastPresented} > int64_t{current} + 2 + aimedFurther;
-}
-
 // Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
 // simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
 // them; the scheduled time of the next tick is returned.

@@ -149,20 +149,21 @@ TEST(PlainpaneAdaptive, HasSettledItsLeadWithinHalfASecond)
               MedianFirstMotionMsOfRunsPressedAt("PeerWaitable", 240, 0.8));
 }
 
-// One frame whose GPU work runs long misses its refresh: the lead rises at once, so that the
-// frames after it all reach the screen, and comes back down over the next seconds.
-TEST(PlainpaneAdaptive, RaisesTheLeadAtOnceAfterAMissAndLowersItSlowly)
+// One frame whose GPU work runs long misses its refresh: the lead covers that frame's work at once,
+// so that the frames after it all reach the screen, for as long as it is among the recent frames,
+// and then comes back to what the frames need.
+TEST(PlainpaneAdaptive, AfterALongFrameItsLeadCoversThatWorkForAWhileAndThenComesBack)
 {
     constexpr double Stall = 1.5;
     TraceFiles trace = RunTraced("PlainpaneAdaptive",
-                                 {{"REFRESH_HZ", "144"}, {"SCRIPT", "1.5s gpu-stall 4"}, {"DURATION", "6s"}});
+                                 {{"REFRESH_HZ", "144"}, {"SCRIPT", "1.5s gpu-stall 4"}, {"DURATION", "3s"}});
     double before = MedianMsUntilDisplayed(trace, Stall - 0.5, Stall);
-    double after = MedianMsUntilDisplayed(trace, Stall + 0.05, Stall + 0.5);
-    double later = MedianMsUntilDisplayed(trace, Stall + 3.0, Stall + 3.5);
+    double after = MedianMsUntilDisplayed(trace, Stall + 0.05, Stall + 0.2);
+    double later = MedianMsUntilDisplayed(trace, Stall + 0.5, Stall + 1.0);
     EXPECT_EQ(Repeats(trace, Settled), 1);
     EXPECT_EQ(Repeats(trace, Stall + 0.05), 0);
-    EXPECT_GT(after, before + 1.0);
-    EXPECT_LT(later, after - 1.0);
+    EXPECT_GT(after, before + 3.0);
+    EXPECT_NEAR(later, before, 0.05);
 }
 
 class AdaptiveWithJitterOnSeed : public testing::TestWithParam<int> {};

@@ -1,0 +1,310 @@
+// The adaptive loop: the engine's choice of the refresh a frame aims at and its present
+// scheduling, with one wait per frame instead of one per tick. Each frame waits once, on a
+// waitable timer, for the last interrupt of the system timer at or before its deadline, which lies
+// a measured lead before its refresh (AdaptiveLead); then it reads the input and runs the ticks due
+// before the deadline back to back, interpolates at the deadline, records and presents. The wait
+// also sees the last frame's GPU work finish, so that every frame is measured without waiting for
+// its GPU.
+#include "Demo/BuildConfiguration.h"
+#include "Engine/Platform/Clock.h"
+#include "Engine/Platform/DemoApp.h"
+#include "Engine/Platform/PumpingWait.h"
+#include "Engine/Presentation/AimAhead.h"
+#include "Engine/Presentation/FrameLoop.h"
+#include "Engine/Presentation/FrameTarget.h"
+#include "Engine/Presentation/PresentScheduling.h"
+#include "Engine/Presentation/Presenter.h"
+#include "Engine/Presentation/TimingModel.h"
+#include "Engine/Renderer/Renderer.h"
+#include "Lab/AdaptiveLead.h"
+#include "Lab/GpuWatch.h"
+#include "Lab/PresentedFrames.h"
+#include "Lab/RefreshLine.h"
+#include "Lab/SampleWait.h"
+#include "Lab/TimerGrid.h"
+
+#include <windows.h>
+#include <timeapi.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The exit code of a program that could not start: the loop's own timer and event are part of
+// its start.
+constexpr int32_t StartupFailed = 2989;
+// Overdue ticks run back to back after a stall; from this many on, the clock is read after each,
+// and the ones still overdue are given up once running them has fallen a tick further behind the
+// clock than when they began: they cost more than the time they simulate.
+constexpr int TicksBeforeChecking = 16;
+
+double NowTicks()
+{
+    return static_cast<double>(Now());
+}
+
+double Milliseconds(double ticks)
+{
+    return ticks / GlobalClock.TicksPerMillisecond;
+}
+
+// The timer's period: the resolution the clock's start asked for, the finest the system offers.
+double TimerPeriodTicks()
+{
+    TIMECAPS caps{};
+    UINT period = timeGetDevCaps(&caps, sizeof caps) == MMSYSERR_NOERROR ? caps.wPeriodMin : 1;
+    return period * GlobalClock.TicksPerMillisecond;
+}
+
+// The refresh times of the line through the refreshes reported lately, or the timing model's until
+// the line has enough of them.
+class LineClock final : public RefreshClock {
+public:
+    LineClock(const RefreshLine& line, Presenter& presenter) : Line(line), Model(presenter) {}
+    double Predict(int32_t n) const override { return Ready() ? Line.Predict(n) : Model.Predict(n); }
+    int32_t UnderWay(int64_t now) const override
+    {
+        return Ready() ? Line.UnderWay(static_cast<double>(now)) : Model.UnderWay(now);
+    }
+
+private:
+    bool Ready() const { return Line.Ready(GlobalRenderer->Presenter->TimingResets); }
+
+    const RefreshLine& Line;
+    ModelClock Model;
+};
+
+// What a frame aims at and when it is due.
+struct FramePlan {
+    FrameTarget Target;
+    double Predicted = 0.0; // the target's time, clock ticks
+    double RefreshMs = 0.0;
+    double Deadline = 0.0; // clock ticks
+    bool Fitted = false;   // the lead is the work and the margin
+};
+
+// The last frame presented, as far as the next frame's aim needs it.
+struct LastPresent {
+    int32_t Refresh = -1;
+    uint32_t Numbering = 0;
+    double Predicted = 0.0;
+    uint64_t FenceValue = 0;
+};
+
+class AdaptiveLoop {
+public:
+    explicit AdaptiveLoop(DemoApp& app)
+        : App(app),
+          Grid(TimerPeriodTicks()),
+          Refreshes(Line, *GlobalRenderer->Presenter),
+          Lead(app.GetLeadTime()),
+          Frames(Lead)
+    {
+    }
+
+    bool Start()
+    {
+        Timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_MODIFY_STATE | SYNCHRONIZE);
+        return Timer && Watch.Create();
+    }
+
+    void Frame();
+
+private:
+    FramePlan Plan(FrameTarget target, double now);
+    double Sample(FramePlan& plan);
+    int RunDueTicks(double deadline);
+    bool WaitForLastGpu(double& blocked);
+    bool GpuDone(uint64_t watched, double time);
+    void Presented(const FramePlan& plan, PresentedFrame frame);
+
+    DemoApp& App;
+    TimerGrid Grid;
+    RefreshLine Line;
+    LineClock Refreshes;
+    AdaptiveLead Lead;
+    PresentedFrames Frames;
+    GpuWatch Watch;
+    AimAhead Aim;
+    LastPresent Last;
+    HANDLE Timer = nullptr;
+    bool PresentedLate = false;
+};
+
+void AdaptiveLoop::Frame()
+{
+    BeginFrame();
+    Renderer& renderer = *GlobalRenderer;
+    Presenter& presenter = *renderer.Presenter;
+    double begun = NowTicks();
+    int32_t current = Refreshes.UnderWay(static_cast<int64_t>(begun));
+    if (FromAnotherNumbering(renderer.LastPresentedRefresh, current, Aim.Refreshes()))
+        renderer.LastPresentedRefresh = -1;
+    FrameTarget target = Aim.Apply(ChooseTarget(renderer.LastPresentedRefresh, current, PresentedLate), current);
+    target.Numbering = presenter.TimingResets;
+    PresentedLate = false;
+    FramePlan plan = Plan(target, begun);
+    PresentedFrame frame;
+    double sampledAt = begun;
+    if (App.TimeScale > 0.0) {
+        sampledAt = Sample(plan);
+        double ticksFrom = NowTicks();
+        frame.Ticks = RunDueTicks(plan.Deadline);
+        frame.TicksMs = Milliseconds(NowTicks() - ticksFrom);
+    }
+    double blocked = 0.0;
+    // The last frame's work ended after its refresh: that refresh repeats, the frame is shown at
+    // the next, and this one goes to the refresh after, as the swap chain can take it only then.
+    if (WaitForLastGpu(blocked) && plan.Target.Refresh == Last.Refresh + 1) {
+        plan.Target.Refresh += 1;
+        plan.Predicted = Refreshes.Predict(plan.Target.Refresh);
+    }
+    RecordFrame();
+    double recordedAt = NowTicks();
+    frame.CpuMs = Milliseconds(recordedAt - sampledAt - blocked);
+    // A frame that caught up after a stall ran more ticks than its refresh holds: its CPU's part
+    // is not what a frame takes.
+    frame.Measured = frame.Ticks <= static_cast<int>(std::ceil(plan.RefreshMs / App.GetTickPeriod())) + 1;
+    FrameOutcome outcome = PresentFrame(plan.Target, PresentedLate, Refreshes);
+    Aim.After(outcome);
+    int32_t shown = -1;
+    int64_t shownAt = 0;
+    bool reported = LastSyncRefresh(&presenter, shown, shownAt);
+    if (outcome == FrameOutcome::Presented) {
+        // Its GPU work could start once it was recorded and the swap chain was free: at the
+        // refresh that showed the frame before it, when present scheduling waited for that.
+        bool freedLater = reported && static_cast<double>(shownAt) > recordedAt;
+        frame.GpuFrom = freedLater ? static_cast<double>(shownAt) : recordedAt;
+        Presented(plan, frame);
+    }
+    if (reported) {
+        Line.Report(shown, presenter.TimingResets, static_cast<double>(shownAt));
+        Frames.Reported(shown, presenter.TimingResets, static_cast<double>(shownAt));
+    }
+}
+
+// A frame whose GPU work does not fit in a refresh with the margin starts it only at the refresh
+// that frees the swap chain, and is presented then whenever that comes: it may go to the refresh
+// after its own, so that a swap chain freed late, by a frame before it that reached the screen a
+// refresh late, does not drop it. Dropped, its place would go to a frame begun only then, whose GPU
+// work would start later still, and miss again.
+FramePlan AdaptiveLoop::Plan(FrameTarget target, double now)
+{
+    FramePlan plan;
+    double predicted = Refreshes.Predict(target.Refresh);
+    plan.RefreshMs = Milliseconds(predicted - Refreshes.Predict(target.Refresh - 1));
+    AdaptiveLead::Timing timing{Milliseconds(now), plan.RefreshMs, App.GetTickPeriod()};
+    plan.Fitted = Lead.WorkFits(timing);
+    // A frame aimed further than the next refresh keeps the deadline it would have had.
+    int32_t nearer = target.Refresh - Aim.Refreshes();
+    double further = Aim.Refreshes() > 0 && nearer >= 0 ? predicted - Refreshes.Predict(nearer) : 0.0;
+    plan.Deadline = predicted - Lead.LeadMs(timing) * GlobalClock.TicksPerMillisecond -
+                    (std::isnan(further) ? 0.0 : further);
+    plan.Target = target;
+    plan.Target.Latest = plan.Fitted ? -1 : RefreshAfter(target.Refresh);
+    plan.Predicted = predicted;
+    return plan;
+}
+
+// The one wait. When it sees the last frame's GPU work done after that frame's refresh, the
+// frame is shown a refresh late, and this one, aimed at that refresh, aims at the next and waits
+// for its own deadline. When the frame's work began.
+double AdaptiveLoop::Sample(FramePlan& plan)
+{
+    uint64_t watched = Watch.Value();
+    SampleWaitResult waited = WaitToSample(Timer, Grid, Watch, plan.Deadline);
+    if (std::isnan(waited.GpuDoneAt))
+        return waited.SampledAt;
+    if (GpuDone(watched, waited.GpuDoneAt) && plan.Target.Refresh == Last.Refresh + 1) {
+        FrameTarget further = plan.Target;
+        further.Refresh += 1;
+        plan = Plan(further, waited.ReturnedAt);
+    }
+    return WaitToSample(Timer, Grid, Watch, plan.Deadline).SampledAt;
+}
+
+// Every tick scheduled strictly before the deadline (none when it is NaN), at once, each reading
+// the input first; then the interpolation at the deadline. The ticks run.
+int AdaptiveLoop::RunDueTicks(double deadline)
+{
+    double period = App.GetTickPeriod() * GlobalClock.TicksPerMillisecond;
+    double t = static_cast<double>(App.LastTickTime) + period;
+    double behindAtFirst = NAN;
+    int ran = 0;
+    while (deadline > t) {
+        if (ran >= TicksBeforeChecking) {
+            double behind = NowTicks() - t;
+            if (std::isnan(behindAtFirst))
+                behindAtFirst = behind;
+            else if (behind > 0.0 && behind > behindAtFirst + period) {
+                // Gives up the overdue ticks: the next one is the first not yet due.
+                double skipped = std::floor(behind / period) + 1.0;
+                App.LastTickTime = static_cast<int64_t>(t + (skipped - 1.0) * period + 0.5);
+                t = static_cast<double>(App.LastTickTime) + period;
+                behindAtFirst = NAN;
+                continue;
+            }
+        }
+        App.ReadInput();
+        App.Tick();
+        App.LastTickTime = static_cast<int64_t>(t + 0.5);
+        t = static_cast<double>(App.LastTickTime) + period;
+        ++ran;
+    }
+    double previous = t - period;
+    double alpha = (deadline - previous) / (t - previous);
+    App.Interpolate(InterpolationEnabled ? static_cast<float>(alpha) : 1.0f);
+    return ran;
+}
+
+// Recording reuses the command list: it waits for the last frame's GPU work, and this wait, made
+// first, sees when that work ends; the time it waited, if the work was not already done, is
+// added to `blocked`. True when the work ended after the last frame's refresh.
+bool AdaptiveLoop::WaitForLastGpu(double& blocked)
+{
+    if (!Watch.Armed())
+        return false;
+    uint64_t watched = Watch.Value();
+    double from = NowTicks();
+    if (Watch.Poll())
+        return GpuDone(watched, from);
+    double done = Watch.WaitUntilDone();
+    if (std::isnan(done))
+        return false;
+    blocked += done - from;
+    return GpuDone(watched, done);
+}
+
+// The watched GPU work was seen done at `time`; true when that was after the refresh its frame
+// aimed at: after its predicted time and the margin for one that comes late.
+bool AdaptiveLoop::GpuDone(uint64_t watched, double time)
+{
+    Frames.GpuDone(watched, time);
+    double surelyPast = Last.Predicted + Lead.MarginMs() * GlobalClock.TicksPerMillisecond;
+    return watched == Last.FenceValue && Last.Numbering == GlobalRenderer->Presenter->TimingResets &&
+           time >= surelyPast;
+}
+
+void AdaptiveLoop::Presented(const FramePlan& plan, PresentedFrame frame)
+{
+    Presenter& presenter = *GlobalRenderer->Presenter;
+    frame.Refresh = plan.Target.Refresh;
+    frame.Numbering = plan.Target.Numbering;
+    frame.Predicted = plan.Predicted;
+    frame.Fitted = plan.Fitted;
+    frame.FenceValue = presenter.FenceValue;
+    Frames.Add(frame);
+    Last = LastPresent{frame.Refresh, frame.Numbering, frame.Predicted, frame.FenceValue};
+    Watch.Arm(presenter.Fence, presenter.FenceValue);
+}
+
+} // namespace
+
+int32_t DemoApp::Run()
+{
+    AdaptiveLoop loop(*this);
+    if (!loop.Start())
+        return StartupFailed;
+    return RunFrames(*this, [&loop] { loop.Frame(); });
+}
