@@ -1,6 +1,7 @@
 """What the tools share in talking to their user: the help's layout, the answer to a mistake, a missing figure."""
 
 import argparse
+import math
 import os
 import sys
 
@@ -44,6 +45,17 @@ def machine_environment(settings):
     environment.update({"PLAINPANE_SIM_CLOCK": "virtual", "PLAINPANE_SIM_DISPLAY": "headless"})
     environment.update(settings)
     return environment
+
+
+def numbers(tool, option, text):
+    """A comma-separated list of numbers given with `option`; refuses anything else."""
+    try:
+        values = [float(item) for item in text.split(",")]
+    except ValueError:
+        values = None
+    if values is None or not all(math.isfinite(value) for value in values):
+        refuse(tool, f"{option} {text!r} is not a comma-separated list of numbers (say {option} 60,144)")
+    return values
 
 
 def show(value, form, why=None):
