@@ -58,6 +58,29 @@ def numbers(tool, option, text):
     return values
 
 
+def refresh_rates(tool, option, text):
+    """The refresh rates given with `option`; refuses a rate that is not above 0 Hz (the machine
+    itself refuses those it does not simulate)."""
+    values = numbers(tool, option, text)
+    for value in values:
+        if value <= 0:
+            refuse(tool, f"{option} {value:g}: a refresh rate is above 0 Hz")
+    return values
+
+
+def print_table(headers, lines, markdown):
+    """Rows of cells under their headers: as Markdown, or in columns padded to their widest cell."""
+    if markdown:
+        print("| " + " | ".join(headers) + " |")
+        print("|" + "---|" * len(headers))
+        for line in lines:
+            print("| " + " | ".join(line) + " |")
+        return
+    widths = [max(len(line[i]) for line in lines + [headers]) for i in range(len(headers))]
+    for line in [headers] + lines:
+        print("  ".join(cell.ljust(width) for cell, width in zip(line, widths)).rstrip())
+
+
 def show(value, form, why=None):
     """The value in its form; a dash when there is none, followed by why when the text says it."""
     if value is None:
