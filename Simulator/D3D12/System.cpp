@@ -22,8 +22,9 @@ System::System(Sim::Machine& machine, Win32::System& win32)
                                 "CreateCommandList1", "CreateFence", "CreateDescriptorHeap", "CreateCommittedResource",
                                 "Map", "D3D12SerializeVersionedRootSignature", "CreateRootSignature",
                                 "D3DCompileFromFile", "CreateGraphicsPipelineState"});
-    machine.Handle(Sim::ScriptVerb::GpuStall,
-                   [this](const Sim::ScriptEvent& event) { PendingStall += Sim::FromMilliseconds(event.Value); });
+    machine.Handle("gpu-stall", [this](const Sim::ScriptEvent& event) {
+        PendingStall += Sim::FromMilliseconds(event.Milliseconds);
+    });
 }
 
 // Pending work holds resources, so it goes before they do.

@@ -228,7 +228,7 @@ bool CheckScriptWithinRun(const Environment& environment, const Settings& settin
                                    ? std::string(Prefix) + "DURATION=" + Seconds(*settings.Duration)
                                    : "the default duration of a virtual-time run, " + Seconds(*settings.Duration) +
                                          "; PLAINPANE_SIM_DURATION sets another";
-        error = std::string(Prefix) + "SCRIPT: the event '" + Seconds(event.At) + " " + ScriptVerbName(event.Verb) +
+        error = std::string(Prefix) + "SCRIPT: the event '" + Seconds(event.At) + " " + event.Verb.Name() +
                 "' comes after the end of the run (" + duration + ")";
         return false;
     }
