@@ -4,7 +4,7 @@
 // Every command is one row of ScriptVerbs below: its name, its arguments (what each means, what it
 // accepts, where it goes in the event), the layer that carries it out and what happens. The parser,
 // its refusals, --help and the README's list of commands all come from that row; code names a verb
-// by its script name (ScriptVerb("resize")), which does not compile for a name without a row.
+// by its script name (ScriptVerb("gpu-ms")), which does not compile for a name without a row.
 #pragma once
 
 #include "Simulator/Machine/Time.h"
@@ -24,6 +24,8 @@ namespace Sim {
 // The display's refresh rates the machine takes, in hertz, from the settings and from the script.
 constexpr double MinRefreshHz = 1.0;
 constexpr double MaxRefreshHz = 1000.0;
+// The GPU time of one executed command list, in milliseconds, from the settings and the script.
+constexpr double MaxGpuMs = 1000.0;
 
 // The bounds of the other commands' arguments.
 constexpr int32_t MaxWindowSide = 16384;   // resize: pixels
@@ -70,7 +72,7 @@ struct ScriptEvent {
     int32_t QuitCode = 0;      // post-quit: the WM_QUIT's wParam
     int32_t Presents = 0;      // refuse-presents: how many
     double Hz = 0.0;           // refresh: the display's new rate
-    double Milliseconds = 0.0; // stall, gpu-stall: the time added
+    double Milliseconds = 0.0; // stall, gpu-stall: the time added; gpu-ms: each list's GPU time
 };
 
 // Where an argument goes in the event, and so what it accepts: an integer or a number in a range,
@@ -163,6 +165,11 @@ inline constexpr ScriptVerbRow ScriptVerbs[] = {
      {{NumberArgument("MS", "milliseconds", &ScriptEvent::Milliseconds, 0.0, MaxStallMs)}},
      "D3D12",
      "the next GPU submission takes MS longer"},
+    {"gpu-ms",
+     {{NumberArgument("MS", "milliseconds", &ScriptEvent::Milliseconds, 0.0, MaxGpuMs)}},
+     "D3D12",
+     "from then on every executed command list takes MS of GPU time, a tenth of it on the copy queue, as "
+     "PLAINPANE_SIM_GPU_MS does from the start"},
     {"refuse-presents",
      {{IntegerArgument("N", "how many", &ScriptEvent::Presents, 1, MaxRefusedPresents)}},
      "Dxgi",

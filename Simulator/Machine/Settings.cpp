@@ -17,7 +17,6 @@ constexpr std::string_view Prefix = "PLAINPANE_SIM_";
 constexpr double MaxJitterUs = 5000.0;
 constexpr double MinDpiScale = 1.0;
 constexpr double MaxDpiScale = 4.0;
-constexpr double MaxGpuMs = 1000.0;
 constexpr double MaxCallUs = 1000.0;
 constexpr size_t MaxAdapters = 16;
 constexpr size_t MaxFailPoints = 64;

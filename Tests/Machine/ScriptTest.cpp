@@ -26,8 +26,8 @@ TEST(ScriptTest, ReadsEventsWithTheirTimesAndArguments)
 {
     std::vector<ScriptEvent> events = ParseGood(
         "0.5s key Right down; 1500ms key Escape up;;  750us stall 2.5 ; 2s resize 800 600; 3s move -10 20;"
-        "4s post-quit -3; 5s refresh 59.94; 6s refuse-presents 3; 7s close; 9s gpu-stall 40");
-    ASSERT_EQ(events.size(), 10u);
+        "4s post-quit -3; 5s refresh 59.94; 6s refuse-presents 3; 7s close; 8s gpu-ms 0.25; 9s gpu-stall 40");
+    ASSERT_EQ(events.size(), 11u);
     EXPECT_EQ(events[0].At, 5'000'000);
     EXPECT_EQ(events[0].Verb, ScriptVerb("key"));
     EXPECT_EQ(events[0].Key, ScriptKey::Right);
@@ -49,8 +49,10 @@ TEST(ScriptTest, ReadsEventsWithTheirTimesAndArguments)
     EXPECT_DOUBLE_EQ(events[6].Hz, 59.94);
     EXPECT_EQ(events[7].Presents, 3);
     EXPECT_EQ(events[8].Verb, ScriptVerb("close"));
-    EXPECT_EQ(events[9].Verb, ScriptVerb("gpu-stall"));
-    EXPECT_DOUBLE_EQ(events[9].Milliseconds, 40.0);
+    EXPECT_EQ(events[9].Verb, ScriptVerb("gpu-ms"));
+    EXPECT_DOUBLE_EQ(events[9].Milliseconds, 0.25);
+    EXPECT_EQ(events[10].Verb, ScriptVerb("gpu-stall"));
+    EXPECT_DOUBLE_EQ(events[10].Milliseconds, 40.0);
 }
 
 TEST(ScriptTest, EventsKeepTheOrderTheyAreWrittenIn)
@@ -175,9 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadEvent{"1s refresh 0", "HZ cannot be '0'; accepted is TIME refresh HZ; HZ (the new rate, hertz): 1 to 1000"},
         BadEvent{"1s stall 60001", "MS cannot be '60001'; accepted is TIME stall MS; MS (milliseconds): 0 to 60000"},
         BadEvent{"1s gpu-stall -1", "accepted is TIME gpu-stall MS"},
+        BadEvent{"1s gpu-ms 1000.5", "MS cannot be '1000.5'; accepted is TIME gpu-ms MS; MS (milliseconds): 0 to 1000"},
+        BadEvent{"1s gpu-ms", "gpu-ms takes 1 argument"},
         BadEvent{"1s refuse-presents 0", "N cannot be '0'; accepted is TIME refuse-presents N; N (how many): 1 to"},
         BadEvent{"1s minimize 2", "minimize takes no arguments"}, BadEvent{"1s restore now", "restore takes no"},
-        BadEvent{"1s maximize", "stall, gpu-stall, refuse-presents"}),
+        BadEvent{"1s maximize", "stall, gpu-stall, gpu-ms, refuse-presents"}),
     [](const testing::TestParamInfo<BadEvent>& info) { return "Event" + std::to_string(info.index); });
 
 // Every command once, each argument at an acceptable value.
@@ -206,10 +210,10 @@ TEST(ScriptTest, AMachineWithEveryLayerTakesEveryCommand)
 
 TEST(ScriptTest, ACommandWhoseOwnerIsNotOnTheMachineStopsTheRunNamingTheOwner)
 {
-    Settings settings = Testing::VirtualSettings({{"PLAINPANE_SIM_SCRIPT", "1s stall 5; 2s gpu-stall 2"}});
+    Settings settings = Testing::VirtualSettings({{"PLAINPANE_SIM_SCRIPT", "1s stall 5; 2s gpu-ms 2"}});
     Machine machine(settings, nullptr);
     EXPECT_EXIT(machine.Start(), testing::ExitedWithCode(64),
-                "PLAINPANE_SIM_SCRIPT: 'gpu-stall' needs D3D12, which this run does not have");
+                "PLAINPANE_SIM_SCRIPT: 'gpu-ms' needs D3D12, which this run does not have");
 }
 
 // The README's list of the script's commands is the table's, row for row.
