@@ -138,6 +138,30 @@ class CompareTest(unittest.TestCase):
         self.assertAlmostEqual(row["limit_median_ms"], (limits[23] + limits[24]) / 2)
         self.assertAlmostEqual(row["limit_ratio"], row["latency_median_ms"] / row["limit_median_ms"])
 
+    def test_the_steps_table_steps_the_gpu_time_and_presses_in_each_window(self):
+        # At 360 Hz 4 ms of GPU time cannot fit in a refresh: the step up shows, the step down ends it.
+        completed = compare(PROGRAMS, "--programs", "Plainpane16", "--tables", "steps", "--step-refresh-hz", "360",
+                            "--json")
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        [row] = json.loads(completed.stdout)
+        self.assertEqual((row["table"], row["program"], row["refresh_hz"], row["jitter_us"], row["step_run_failed"]),
+                         ("steps", "Plainpane16", 360, 0, False))
+        self.assertGreaterEqual(row["repeated_after_up"], 180)
+        self.assertLess(row["repeated_after_down"], row["repeated_after_up"])
+        windows = {"before": (4000.0, 1.0), "up": (6000.0, 4.0), "down": (11000.0, 1.0)}
+        period = 1000.0 / 360
+        for window, (start, gpu_ms) in windows.items():
+            figures = row[window]
+            times = [at * 1000.0 for at in figures["press_times_s"]]
+            self.assertEqual(figures["press_runs_failed"], 0)
+            self.assertEqual(len({math.floor(at / period) for at in times}), PRESSES)
+            self.assertTrue(all(start <= at < start + 1000.0 for at in times), (window, min(times), max(times)))
+            # Each press's limit needs the GPU time of its window: the first refresh it names is at
+            # least that much (and the CPU work) after the key.
+            self.assertTrue(all(limit >= gpu_ms for limit in figures["limits_ms"]), window)
+        # With 4 ms of work on a 2.8 ms refresh no press shows within its first refresh.
+        self.assertGreater(row["up"]["limit_median_ms"], row["before"]["limit_median_ms"] + 2.0)
+
     def test_a_run_that_fails_is_named_and_its_figures_say_so(self):
         # The machine refuses a refresh rate above 1000 Hz, so every run of that case fails.
         completed = compare(PROGRAMS, "--programs", "Plainpane16", "--refresh-hz", "60,5000", "--jitter-us", "0",
