@@ -21,7 +21,7 @@ public:
     static constexpr int32_t FrameCapacity = 256;
     static constexpr double WorkWindowMs = 250.0;
     // Refresh-prediction errors remembered for their root mean square.
-    static constexpr int32_t ErrorCapacity = 64;
+    static constexpr int32_t ErrorCapacity = 256;
     // The multiple of that error the margin starts at (a normal error passes it one time in 140),
     // its bounds, the rise a miss gives it, and the share of misses it settles at.
     static constexpr double InitialMultiple = 2.5;

@@ -163,9 +163,10 @@ void AdaptiveLoop::Frame()
     RecordFrame();
     double recordedAt = NowTicks();
     frame.CpuMs = Milliseconds(recordedAt - sampledAt - blocked);
-    // A frame that caught up after a stall ran more ticks than its refresh holds: its CPU's part
-    // is not what a frame takes.
-    frame.Measured = frame.Ticks <= static_cast<int>(std::ceil(plan.RefreshMs / App.GetTickPeriod())) + 1;
+    // A frame whose CPU's part outside its ticks took longer than a refresh was held up (a stall of
+    // the machine, a dispatched resize): that is not what a frame takes. Its ticks count apart, so a
+    // frame that caught up many is measured.
+    frame.Measured = frame.CpuMs - frame.TicksMs < plan.RefreshMs;
     FrameOutcome outcome = PresentFrame(plan.Target, PresentedLate, Refreshes);
     Aim.After(outcome);
     int32_t shown = -1;
