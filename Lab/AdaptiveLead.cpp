@@ -9,8 +9,14 @@ double AdaptiveLead::LeadMs(const Timing& timing) const
     if (!longest.Any)
         return InitialMs;
     if (Fits(longest, timing))
-        return longest.WorkMs + MarginMs();
+        return longest.WorkMs + Jitter.MarginMs(timing.RefreshMs);
     return timing.RefreshMs + longest.CpuMs + CpuMarginMs;
+}
+
+double AdaptiveLead::WorkMs(const Timing& timing) const
+{
+    Longest longest = LongestAt(timing);
+    return longest.Any ? longest.WorkMs : InitialMs;
 }
 
 bool AdaptiveLead::WorkFits(const Timing& timing) const
@@ -50,27 +56,4 @@ void AdaptiveLead::AddWork(const Work& work)
     Frames[static_cast<size_t>(NextFrame)] = work;
     NextFrame = (NextFrame + 1) % FrameCapacity;
     FrameCount = std::min(FrameCount + 1, FrameCapacity);
-}
-
-void AdaptiveLead::AddError(double errorMs)
-{
-    Errors[static_cast<size_t>(NextError)] = errorMs;
-    NextError = (NextError + 1) % ErrorCapacity;
-    ErrorCount = std::min(ErrorCount + 1, ErrorCapacity);
-}
-
-// The multiple rises by MissStep at a miss and falls by MissStep x TargetMissRate / (1 -
-// TargetMissRate) at a frame in time: it stays put when misses come at the target rate.
-void AdaptiveLead::AddJudgement(bool missed)
-{
-    double fall = MissStep * TargetMissRate / (1.0 - TargetMissRate);
-    JitterMultiple = std::clamp(JitterMultiple + (missed ? MissStep : -fall), 0.0, MaxMultiple);
-}
-
-double AdaptiveLead::MarginMs() const
-{
-    double squares = 0.0;
-    for (int32_t k = 0; k < ErrorCount; ++k)
-        squares += Errors[static_cast<size_t>(k)] * Errors[static_cast<size_t>(k)];
-    return ErrorCount > 0 ? JitterMultiple * std::sqrt(squares / ErrorCount) : 0.0;
 }

@@ -1,15 +1,15 @@
 // How long before the predicted time of its refresh an adaptive frame is due: the longest work of
 // the frames measured lately (from a frame's sample of the input until its GPU work was done,
 // without the time it waited for the GPU or the swap chain), plus a margin for refreshes that come
-// earlier than predicted. The ticks a frame runs are counted apart: as many as a refresh can hold,
-// each as long as the longest tick measured lately, so that the frames with the most ticks, which
-// may come at a fixed interval, are covered whether or not one fell in the window. The margin is a multiple of the measured prediction error that the misses
-// it lets through set: a frame that was in time but whose refresh came before its GPU was done
-// raises the multiple at once, every other frame lowers it a little, so that such misses settle at
-// a target rate whatever the error's distribution. A lead longer than a refresh and the CPU's part
-// gains nothing, and is never asked for: the GPU cannot start a frame before the refresh that frees
-// the swap chain. Pure arithmetic on milliseconds: the loop measures and feeds it.
+// earlier than predicted (JitterMargin). The ticks a frame runs are counted apart: as many as a
+// refresh can hold, each as long as the longest tick measured lately, so that the frames with the
+// most ticks, which may come at a fixed interval, are covered whether or not one fell in the
+// window. A lead longer than a refresh and the CPU's part gains nothing, and is never asked for:
+// the GPU cannot start a frame before the refresh that frees the swap chain. Pure arithmetic on
+// milliseconds: the loop measures and feeds it.
 #pragma once
+
+#include "Lab/JitterMargin.h"
 
 #include <array>
 #include <cmath>
@@ -20,14 +20,6 @@ public:
     // The frames remembered, and how far back the longest of them is taken.
     static constexpr int32_t FrameCapacity = 256;
     static constexpr double WorkWindowMs = 250.0;
-    // Refresh-prediction errors remembered for their root mean square.
-    static constexpr int32_t ErrorCapacity = 256;
-    // The multiple of that error the margin starts at (a normal error passes it one time in 140),
-    // its bounds, the rise a miss gives it, and the share of misses it settles at.
-    static constexpr double InitialMultiple = 2.5;
-    static constexpr double MaxMultiple = 8.0;
-    static constexpr double MissStep = 0.25;
-    static constexpr double TargetMissRate = 1.0 / 4000.0;
     // When the GPU must wait for the refresh that frees the swap chain, what the CPU's part is
     // given beyond its longest.
     static constexpr double CpuMarginMs = 0.1;
@@ -43,6 +35,9 @@ public:
 
     // The lead for a frame made at `timing`.
     double LeadMs(const Timing& timing) const;
+    // The longest work alone, the lead without the margin (the initial lead until a frame is
+    // measured).
+    double WorkMs(const Timing& timing) const;
     // Whether that lead is the work and the margin, rather than a refresh and the CPU's part: the
     // frame's GPU work can start as soon as its list is executed, and end a margin before the
     // refresh.
@@ -60,15 +55,9 @@ public:
     };
     void AddWork(const Work& work);
 
-    // The error of one refresh prediction: the refresh's reported time less its predicted time.
-    void AddError(double errorMs);
-
-    // A frame whose work fitted in its lead has been judged: `missed` when its refresh came before
-    // its GPU work was done.
-    void AddJudgement(bool missed);
-
-    double MarginMs() const;
-    double Multiple() const { return JitterMultiple; }
+    // What the margin is set by: the errors of the refresh predictions, the frames' slacks, and
+    // the frames judged.
+    JitterMargin Jitter;
 
 private:
     // The longest work, CPU part and GPU part of a frame made at `timing`, from the frames in the
@@ -84,15 +73,11 @@ private:
     // the refresh that frees the swap chain, and the frame's CPU part must be done by then.
     bool Fits(const Longest& longest, const Timing& timing) const
     {
-        return longest.GpuMs + MarginMs() <= timing.RefreshMs;
+        return longest.GpuMs + Jitter.MarginMs(timing.RefreshMs) <= timing.RefreshMs;
     }
 
     std::array<Work, FrameCapacity> Frames{};
     int32_t NextFrame = 0;
     int32_t FrameCount = 0;
-    std::array<double, ErrorCapacity> Errors{};
-    int32_t NextError = 0;
-    int32_t ErrorCount = 0;
     double InitialMs;
-    double JitterMultiple = InitialMultiple;
 };

@@ -34,10 +34,8 @@ namespace {
 // The exit code of a program that could not start: the loop's own timer and event are part of
 // its start.
 constexpr int32_t StartupFailed = 2989;
-// Overdue ticks run back to back after a stall; from this many on, the clock is read after each,
-// and the ones still overdue are given up once running them has fallen a tick further behind the
-// clock than when they began: they cost more than the time they simulate.
-constexpr int TicksBeforeChecking = 16;
+// The multiple of the refresh prediction's error after which a refresh has surely come.
+constexpr double SurePassErrors = 3.0;
 
 double NowTicks()
 {
@@ -225,33 +223,21 @@ double AdaptiveLoop::Sample(FramePlan& plan)
     return WaitToSample(Timer, Grid, Watch, plan.Deadline).SampledAt;
 }
 
-// Every tick scheduled strictly before the deadline (none when it is NaN), at once, each reading
-// the input first; then the interpolation at the deadline. The ticks run.
+// The input, read once, and every tick scheduled strictly before the deadline (none when it is
+// NaN), at once; then the interpolation at the deadline. The ticks run. The input is the same for
+// every tick of a frame, all run in a moment, so it is read once: a tick itself calls nothing of
+// the platform, and overdue ticks after a stall, however many, cost no more than their arithmetic.
 int AdaptiveLoop::RunDueTicks(double deadline)
 {
     double period = App.GetTickPeriod() * GlobalClock.TicksPerMillisecond;
     double t = static_cast<double>(App.LastTickTime) + period;
-    double behindAtFirst = NAN;
     int ran = 0;
-    while (deadline > t) {
-        if (ran >= TicksBeforeChecking) {
-            double behind = NowTicks() - t;
-            if (std::isnan(behindAtFirst))
-                behindAtFirst = behind;
-            else if (behind > 0.0 && behind > behindAtFirst + period) {
-                // Gives up the overdue ticks: the next one is the first not yet due.
-                double skipped = std::floor(behind / period) + 1.0;
-                App.LastTickTime = static_cast<int64_t>(t + (skipped - 1.0) * period + 0.5);
-                t = static_cast<double>(App.LastTickTime) + period;
-                behindAtFirst = NAN;
-                continue;
-            }
-        }
+    if (deadline > t)
         App.ReadInput();
+    for (; deadline > t; ++ran) {
         App.Tick();
         App.LastTickTime = static_cast<int64_t>(t + 0.5);
         t = static_cast<double>(App.LastTickTime) + period;
-        ++ran;
     }
     double previous = t - period;
     double alpha = (deadline - previous) / (t - previous);
@@ -278,21 +264,25 @@ bool AdaptiveLoop::WaitForLastGpu(double& blocked)
 }
 
 // The watched GPU work was seen done at `time`; true when that was after the refresh its frame
-// aimed at: after its predicted time and the margin for one that comes late.
+// aimed at: after its predicted time and as long again as three errors of the prediction, which a
+// refresh that comes late passes one time in a thousand.
 bool AdaptiveLoop::GpuDone(uint64_t watched, double time)
 {
     Frames.GpuDone(watched, time);
-    double surelyPast = Last.Predicted + Lead.MarginMs() * GlobalClock.TicksPerMillisecond;
+    double surelyPast = Last.Predicted + SurePassErrors * Lead.Jitter.ErrorMs() * GlobalClock.TicksPerMillisecond;
     return watched == Last.FenceValue && Last.Numbering == GlobalRenderer->Presenter->TimingResets &&
            time >= surelyPast;
 }
 
+// The frame went to the refresh present scheduling gave it: its target, or a later one up to its
+// latest.
 void AdaptiveLoop::Presented(const FramePlan& plan, PresentedFrame frame)
 {
-    Presenter& presenter = *GlobalRenderer->Presenter;
-    frame.Refresh = plan.Target.Refresh;
+    Renderer& renderer = *GlobalRenderer;
+    Presenter& presenter = *renderer.Presenter;
+    frame.Refresh = renderer.LastPresentedRefresh;
     frame.Numbering = plan.Target.Numbering;
-    frame.Predicted = plan.Predicted;
+    frame.Predicted = frame.Refresh == plan.Target.Refresh ? plan.Predicted : Refreshes.Predict(frame.Refresh);
     frame.Fitted = plan.Fitted;
     frame.FenceValue = presenter.FenceValue;
     Frames.Add(frame);

@@ -38,15 +38,16 @@ void PresentedFrames::Reported(int32_t index, uint32_t numbering, double time)
             continue;
         if (frame.Numbering == numbering) {
             if (frame.Refresh == index)
-                Lead.AddError(Milliseconds(time - frame.Predicted));
+                Lead.Jitter.AddError(Milliseconds(time - frame.Predicted));
             Judge(frame, frame.Refresh == index);
         }
         frame = PresentedFrame{};
     }
 }
 
+// Judged by the slack its work really left before the predicted refresh.
 void PresentedFrames::Judge(const PresentedFrame& frame, bool shown)
 {
     if (frame.Fitted && frame.DoneAt < frame.Predicted)
-        Lead.AddJudgement(!shown);
+        Lead.Jitter.AddJudgement(Milliseconds(frame.Predicted - frame.DoneAt), !shown);
 }

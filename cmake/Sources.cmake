@@ -31,6 +31,7 @@ set(PLAINPANE_DEMO_SOURCES
 set(PLAINPANE_LAB_SOURCES
     Lab/AdaptiveLead.cpp
     Lab/GpuWatch.cpp
+    Lab/JitterMargin.cpp
     Lab/PeerFrame.cpp
     Lab/PresentedFrames.cpp
     Lab/RefreshLine.cpp

@@ -1,7 +1,5 @@
-// The adaptive lead: the initial lead until a frame is measured, then the longest recent work and
-// a margin of a multiple of the prediction error, never more than a refresh and the CPU's part; a
-// miss raises the multiple at once and frames in time lower it so that misses settle at the target
-// rate.
+// The adaptive lead: the initial lead until a frame is measured, then the longest recent work, its
+// ticks counted apart, and the jitter margin, never more than a refresh and the CPU's part.
 #include "Lab/AdaptiveLead.h"
 
 #include <gtest/gtest.h>
@@ -42,49 +40,44 @@ TEST_P(LeadAfter, Frames)
     for (const Frame& frame : c.Frames)
         lead.AddWork(AdaptiveLead::Work{frame.AtMs, frame.CpuMs, frame.GpuMs, 0, 0.0});
     for (double error : c.ErrorsMs)
-        lead.AddError(error);
+        lead.Jitter.AddError(error);
     AdaptiveLead::Timing timing{c.NowMs, Refresh, 2.0};
-    EXPECT_NEAR(lead.LeadMs(timing), c.ExpectedMs, 1e-9);
+    double margin = c.Fits ? lead.Jitter.MarginMs(Refresh) : 0.0;
+    EXPECT_NEAR(lead.LeadMs(timing), c.ExpectedMs + margin, 1e-9);
     EXPECT_EQ(lead.WorkFits(timing), c.Fits);
 }
 
 constexpr double Window = AdaptiveLead::WorkWindowMs;
-constexpr double Multiple = AdaptiveLead::InitialMultiple;
 constexpr double CpuMargin = AdaptiveLead::CpuMarginMs;
 
-INSTANTIATE_TEST_SUITE_P(Cases, LeadAfter,
-                         testing::Values(LeadCase{"TheInitialLeadUntilAFrameIsMeasured", {}, {0.1}, 0.0, 10.0, false},
-                                         LeadCase{"TheLongestWorkInTheWindow",
-                                                  {{100.0, 0.04, 1.0}, {110.0, 0.05, 1.2}, {120.0, 0.03, 1.1}},
-                                                  {},
-                                                  130.0,
-                                                  1.25,
-                                                  true},
-                                         LeadCase{"AFrameOutOfTheWindowNoLongerCounts",
-                                                  {{100.0, 0.04, 3.0}, {100.0 + Window, 0.04, 1.0}},
-                                                  {},
-                                                  100.0 + Window + 1.0,
-                                                  1.04,
-                                                  true},
-                                         LeadCase{"TheLastFrameWhenTheWindowHoldsNone",
-                                                  {{100.0, 0.04, 1.0}, {110.0, 0.06, 2.0}},
-                                                  {},
-                                                  5000.0,
-                                                  2.06,
-                                                  true},
-                                         LeadCase{"AMarginOfAMultipleOfThePredictionErrorsRootMeanSquare",
-                                                  {{100.0, 0.04, 1.0}},
-                                                  {0.1, -0.1, 0.1, -0.1},
-                                                  100.0,
-                                                  1.04 + Multiple * 0.1,
-                                                  true},
-                                         LeadCase{"NeverMoreThanARefreshAndTheLongestCpuPart",
-                                                  {{100.0, 0.04, 7.2}, {101.0, 0.08, 1.0}},
-                                                  {},
-                                                  102.0,
-                                                  Refresh + 0.08 + CpuMargin,
-                                                  false}),
-                         [](const testing::TestParamInfo<LeadCase>& info) { return std::string(info.param.Name); });
+// The expected lead is the work's; when it fits, the jitter margin is added to it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeadAfter,
+    testing::Values(
+        LeadCase{"TheInitialLeadUntilAFrameIsMeasured", {}, {0.1}, 0.0, 10.0, false},
+        LeadCase{"TheLongestWorkInTheWindow",
+                 {{100.0, 0.04, 1.0}, {110.0, 0.05, 1.2}, {120.0, 0.03, 1.1}},
+                 {},
+                 130.0,
+                 1.25,
+                 true},
+        LeadCase{"AFrameOutOfTheWindowNoLongerCounts",
+                 {{100.0, 0.04, 3.0}, {100.0 + Window, 0.04, 1.0}},
+                 {},
+                 100.0 + Window + 1.0,
+                 1.04,
+                 true},
+        LeadCase{
+            "TheLastFrameWhenTheWindowHoldsNone", {{100.0, 0.04, 1.0}, {110.0, 0.06, 2.0}}, {}, 5000.0, 2.06, true},
+        LeadCase{
+            "TheWorkAndAMarginForThePredictionError", {{100.0, 0.04, 1.0}}, {0.1, -0.1, 0.1, -0.1}, 100.0, 1.04, true},
+        LeadCase{"NeverMoreThanARefreshAndTheLongestCpuPart",
+                 {{100.0, 0.04, 7.2}, {101.0, 0.08, 1.0}},
+                 {},
+                 102.0,
+                 Refresh + 0.08 + CpuMargin,
+                 false}),
+    [](const testing::TestParamInfo<LeadCase>& info) { return std::string(info.param.Name); });
 
 // The ticks are counted apart: a refresh of 6.9 ms holds four ticks of 2 ms, each as long as the
 // longest measured, whatever the frames in the window ran.
@@ -95,35 +88,6 @@ TEST(AdaptiveLead, CountsAsManyTicksAsARefreshHoldsAtTheLongestTicksCost)
     lead.AddWork(AdaptiveLead::Work{110.0, 0.03, 1.0, 2, 0.012});
     AdaptiveLead::Timing timing{120.0, Refresh, 2.0};
     EXPECT_NEAR(lead.LeadMs(timing), 0.04 - 0.015 + 1.0 + 4 * 0.006, 1e-12);
-}
-
-TEST(AdaptiveLead, AMissRaisesTheMultipleAtOnceAndFramesInTimeLowerItToStayAtTheTargetRate)
-{
-    AdaptiveLead lead(10.0);
-    lead.AddJudgement(true);
-    EXPECT_DOUBLE_EQ(lead.Multiple(), Multiple + AdaptiveLead::MissStep);
-    auto inTime = static_cast<int>(std::lround(1.0 / AdaptiveLead::TargetMissRate)) - 1;
-    for (int k = 0; k < inTime; ++k)
-        lead.AddJudgement(false);
-    EXPECT_NEAR(lead.Multiple(), Multiple, 1e-9) << "one miss in every 1 / TargetMissRate frames keeps it";
-}
-
-TEST(AdaptiveLead, TheMultipleStaysWithinItsBounds)
-{
-    AdaptiveLead lead(10.0);
-    for (int k = 0; k < 100; ++k)
-        lead.AddJudgement(true);
-    EXPECT_DOUBLE_EQ(lead.Multiple(), AdaptiveLead::MaxMultiple);
-    for (int k = 0; k < 10'000'000; ++k)
-        lead.AddJudgement(false);
-    EXPECT_DOUBLE_EQ(lead.Multiple(), 0.0);
-}
-
-TEST(AdaptiveLead, WithoutPredictionErrorsThereIsNoMargin)
-{
-    AdaptiveLead lead(10.0);
-    lead.AddJudgement(true);
-    EXPECT_EQ(lead.MarginMs(), 0.0);
 }
 
 } // namespace
