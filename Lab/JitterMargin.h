@@ -17,8 +17,9 @@ class JitterMargin {
 public:
     // Errors remembered.
     static constexpr int32_t ErrorCapacity = 256;
-    // The loss a frame that keeps its slack may be expected to take: a refresh ten thousand times
-    // less often at 100 Hz, one time in 1,700 at 60 Hz, one in 280 at 360 Hz.
+    // The loss a frame that keeps its slack may be expected to take: for the frames nearest the
+    // bound, a miss one time in 670 at 60 Hz and one in 110 at 360 Hz; the misses of all the frames
+    // stay well under one in a thousand refreshes.
     static constexpr double MaxExpectedLossMs = 0.025;
     // How far one miss more than expected moves the correction, and its bounds.
     static constexpr double CorrectionStep = 0.1;
