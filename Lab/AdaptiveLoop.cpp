@@ -9,7 +9,6 @@
 #include "Engine/Platform/Clock.h"
 #include "Engine/Platform/DemoApp.h"
 #include "Engine/Platform/PumpingWait.h"
-#include "Engine/Presentation/AimAhead.h"
 #include "Engine/Presentation/FrameLoop.h"
 #include "Engine/Presentation/FrameTarget.h"
 #include "Engine/Presentation/PresentScheduling.h"
@@ -34,6 +33,8 @@ namespace {
 // The exit code of a program that could not start: the loop's own timer and event are part of
 // its start.
 constexpr int32_t StartupFailed = 2989;
+// A frame aims at most this many refreshes past the one it would aim at.
+constexpr int MostRefreshesFurther = 64;
 // The multiple of the refresh prediction's error after which a refresh has surely come.
 constexpr double SurePassErrors = 3.0;
 
@@ -78,8 +79,9 @@ struct FramePlan {
     FrameTarget Target;
     double Predicted = 0.0; // the target's time, clock ticks
     double RefreshMs = 0.0;
-    double Deadline = 0.0; // clock ticks
-    bool Fitted = false;   // the lead is the work and the margin
+    double Deadline = 0.0;    // clock ticks
+    double LatestStart = 0.0; // clock ticks; the frame cannot make its refresh begun later
+    bool Fitted = false;      // the lead is the work and the margin
 };
 
 // The last frame presented, as far as the next frame's aim needs it.
@@ -124,7 +126,7 @@ private:
     AdaptiveLead Lead;
     PresentedFrames Frames;
     GpuWatch Watch;
-    AimAhead Aim;
+    int32_t AimedFurther = 0; // refreshes past the next that the last frame aimed at
     LastPresent Last;
     HANDLE Timer = nullptr;
     bool PresentedLate = false;
@@ -137,12 +139,19 @@ void AdaptiveLoop::Frame()
     Presenter& presenter = *renderer.Presenter;
     double begun = NowTicks();
     int32_t current = Refreshes.UnderWay(static_cast<int64_t>(begun));
-    if (FromAnotherNumbering(renderer.LastPresentedRefresh, current, Aim.Refreshes()))
+    if (FromAnotherNumbering(renderer.LastPresentedRefresh, current, AimedFurther))
         renderer.LastPresentedRefresh = -1;
-    FrameTarget target = Aim.Apply(ChooseTarget(renderer.LastPresentedRefresh, current, PresentedLate), current);
+    FrameTarget target = ChooseTarget(renderer.LastPresentedRefresh, current, PresentedLate);
     target.Numbering = presenter.TimingResets;
     PresentedLate = false;
     FramePlan plan = Plan(target, begun);
+    // A frame the loop came to too late for its refresh (a slow program, a stall) aims at the first
+    // refresh it can still reach.
+    for (int further = 0; further < MostRefreshesFurther && begun > plan.LatestStart && !target.Restart; ++further) {
+        target.Refresh = RefreshAfter(target.Refresh);
+        plan = Plan(target, begun);
+    }
+    AimedFurther = current >= 0 ? std::max(0, plan.Target.Refresh - current - 1) : 0;
     PresentedFrame frame;
     double sampledAt = begun;
     if (App.TimeScale > 0.0) {
@@ -166,7 +175,6 @@ void AdaptiveLoop::Frame()
     // frame that caught up many is measured.
     frame.Measured = frame.CpuMs - frame.TicksMs < plan.RefreshMs;
     FrameOutcome outcome = PresentFrame(plan.Target, PresentedLate, Refreshes);
-    Aim.After(outcome);
     int32_t shown = -1;
     int64_t shownAt = 0;
     bool reported = LastSyncRefresh(&presenter, shown, shownAt);
@@ -195,11 +203,12 @@ FramePlan AdaptiveLoop::Plan(FrameTarget target, double now)
     plan.RefreshMs = Milliseconds(predicted - Refreshes.Predict(target.Refresh - 1));
     AdaptiveLead::Timing timing{Milliseconds(now), plan.RefreshMs, App.GetTickPeriod()};
     plan.Fitted = Lead.WorkFits(timing);
-    // A frame aimed further than the next refresh keeps the deadline it would have had.
-    int32_t nearer = target.Refresh - Aim.Refreshes();
-    double further = Aim.Refreshes() > 0 && nearer >= 0 ? predicted - Refreshes.Predict(nearer) : 0.0;
-    plan.Deadline = predicted - Lead.LeadMs(timing) * GlobalClock.TicksPerMillisecond -
-                    (std::isnan(further) ? 0.0 : further);
+    double work = Lead.WorkMs(timing) * GlobalClock.TicksPerMillisecond;
+    plan.Deadline = predicted - Lead.LeadMs(timing) * GlobalClock.TicksPerMillisecond;
+    // Begun later than this, the frame's work would end after its refresh (with its GPU work
+    // started at once), or its CPU's part after the refresh that frees the swap chain.
+    plan.LatestStart = plan.Fitted ? predicted - work
+                                   : plan.Deadline + AdaptiveLead::CpuMarginMs * GlobalClock.TicksPerMillisecond;
     plan.Target = target;
     plan.Target.Latest = plan.Fitted ? -1 : RefreshAfter(target.Refresh);
     plan.Predicted = predicted;

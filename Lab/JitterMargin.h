@@ -22,7 +22,7 @@ public:
     // stay well under one in a thousand refreshes.
     static constexpr double MaxExpectedLossMs = 0.025;
     // How far one miss more than expected moves the correction, and its bounds.
-    static constexpr double CorrectionStep = 0.1;
+    static constexpr double CorrectionStep = 0.05;
     static constexpr double MinCorrection = 0.5;
     static constexpr double MaxCorrection = 3.0;
 
