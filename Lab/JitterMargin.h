@@ -18,9 +18,9 @@ public:
     // Errors remembered.
     static constexpr int32_t ErrorCapacity = 256;
     // The loss a frame that keeps its slack may be expected to take: for the frames nearest the
-    // bound, a miss one time in 670 at 60 Hz and one in 110 at 360 Hz; the misses of all the frames
+    // bound, a miss one time in 560 at 60 Hz and one in 93 at 360 Hz; the misses of all the frames
     // stay well under one in a thousand refreshes.
-    static constexpr double MaxExpectedLossMs = 0.025;
+    static constexpr double MaxExpectedLossMs = 0.03;
     // How far one miss more than expected moves the correction, and its bounds.
     static constexpr double CorrectionStep = 0.05;
     static constexpr double MinCorrection = 0.5;

@@ -1,10 +1,11 @@
-// When the display refreshes, from the refresh times the frame statistics reported lately: a
-// least-squares line of time against refresh index through the last reports. Unlike a mean over
-// every sample since the timing model's last reset, whose early phase samples keep the period of
-// their time, it weighs every recent report alike and follows a period that drifts; and since it
-// fits times rather than intervals, it is not drawn long when only the refreshes that came late
-// enough to show a frame are reported. Pure arithmetic: the loop reports what the statistics said
-// and asks.
+// When the display refreshes, from the refresh times the frame statistics reported lately: a line
+// of time against refresh index through the last reports, its period the median of the slopes
+// across half of them and its place the median of theirs. Unlike a mean over every sample since the
+// timing model's last reset, whose early phase samples keep the period of their time, it weighs the
+// recent reports alike and follows a period that drifts; since its slopes span many refreshes, it
+// is not drawn long when only the refreshes that came late enough to show a frame are reported; and
+// a few reports from before a change of rate do not bend it. Pure arithmetic: the loop reports what
+// the statistics said and asks.
 #pragma once
 
 #include <array>
@@ -17,8 +18,9 @@ public:
     static constexpr int32_t MinReports = 32;
 
     // Refresh `index` of the numbering `numbering` came at `time` (clock ticks). A report of
-    // another numbering, or half a refresh off the line (the rate changed), starts the line again;
-    // one that is not after the last reported index adds nothing.
+    // another numbering, or a quarter of a refresh off the line through the reports before it (the
+    // rate changed), starts the line again; one that is not after the last reported index adds
+    // nothing.
     void Report(int32_t index, uint32_t numbering, double time);
 
     // Whether the line has MinReports reports of the numbering `numbering`.

@@ -41,9 +41,9 @@ TEST_P(MarginAt, IsTheLeastSlackWhoseExpectedLossIsWithinTheBound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarginAt,
-                         testing::Values(MarginCase{1000.0 / 60.0, 0.1, 0.297}, MarginCase{1000.0 / 144.0, 0.1, 0.269},
-                                         MarginCase{1000.0 / 360.0, 0.1, 0.237},
-                                         MarginCase{1000.0 / 360.0, 0.05, 0.118}));
+                         testing::Values(MarginCase{1000.0 / 60.0, 0.1, 0.291}, MarginCase{1000.0 / 144.0, 0.1, 0.263},
+                                         MarginCase{1000.0 / 360.0, 0.1, 0.230},
+                                         MarginCase{1000.0 / 360.0, 0.05, 0.115}));
 
 TEST(JitterMargin, NoneWithoutPredictionErrorsOrWhenEvenNoSlackIsRiskEnough)
 {
