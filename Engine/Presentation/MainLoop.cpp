@@ -10,7 +10,6 @@
 #include "Engine/Presentation/AimAhead.h"
 #include "Engine/Presentation/FrameLoop.h"
 #include "Engine/Presentation/FrameTarget.h"
-#include "Engine/Presentation/LeadPolicy.h"
 #include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Presentation/TimingModel.h"
@@ -41,13 +40,13 @@ double GiveUpTicks(int64_t& lastTickTime, double t, double period, double until)
 
 int32_t DemoApp::Run()
 {
-    LeadPolicy lead(GetLeadTime(), MeasuredLeadEnabled);
+    double leadTicks = GetLeadTime() * GlobalClock.TicksPerMillisecond;
     bool presentedLate = false;
     AimAhead aim;
-    return RunFrames(*this, [&] { ProduceFrame(lead, presentedLate, aim); });
+    return RunFrames(*this, [&] { ProduceFrame(leadTicks, presentedLate, aim); });
 }
 
-void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
+void DemoApp::ProduceFrame(double leadTicks, bool& presentedLate, AimAhead& aim)
 {
     BeginFrame();
     Renderer& renderer = *GlobalRenderer;
@@ -59,16 +58,13 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
     target.Numbering = renderer.Presenter->TimingResets;
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
-    double deadline = predicted - lead.LeadTicks();
+    double deadline = predicted - leadTicks;
     if (TimeScale > 0.0) {
         deadline -= aim.ExtraLead(renderer.Presenter, target.Refresh, predicted);
         RunTicks(deadline);
     }
     RecordFrame();
-    lead.Recorded(target, predicted, deadline, now, LastTickTime);
-    FrameOutcome outcome = PresentFrame(target, presentedLate);
-    aim.After(outcome);
-    lead.After(*renderer.Presenter, outcome);
+    aim.After(PresentFrame(target, presentedLate));
 }
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,
