@@ -83,8 +83,8 @@ bool Session::Finish(int exitCode)
 }
 
 // The program was stopped in the middle of whatever it did; what the trace holds up to now is
-// complete, the presents still on their way show as not displayed. A bad setting stops a run that
-// has nothing to show.
+// complete, and the presents still on their way show as on their way. A bad setting stops a run
+// that has nothing to show.
 void Session::Stopped(ExitCode code)
 {
     if (code == ExitCode::BadSettings)
@@ -106,7 +106,7 @@ void Session::Stopped(ExitCode code)
         std::fprintf(stderr, "%s\n", SummaryLine(*TheMachine, TheTrace, static_cast<int>(code), how).c_str());
 }
 
-// The presents still on their way go to the files as not displayed. True when there was no trace
+// The presents still on their way go to the files as they are. True when there was no trace
 // to end.
 bool Session::EndTrace()
 {
