@@ -82,9 +82,5 @@ int main(int argc, char** argv)
     wchar_t commandLine[] = L"";
     int exitCode = wWinMain(Win32::ProcessInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
     Sim::StopWatchdog();
-    // A trace or screenshot that the host could not write is a failure of the run, whatever
-    // the program returned: nothing it asked for may go missing without the exit code saying so.
-    if (!session.Finish(exitCode))
-        return static_cast<int>(Sim::ExitCode::HostFailure);
-    return ExitStatus(exitCode);
+    return ExitStatus(session.Finish(exitCode));
 }

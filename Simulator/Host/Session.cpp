@@ -68,7 +68,9 @@ void Session::Start()
     SetStopHandler([this](ExitCode code) { Stopped(code); });
 }
 
-bool Session::Finish(int exitCode)
+// A file the run was asked to write and lost fails the run, whatever the program returned: nothing
+// it asked for may go missing without the exit code saying so.
+int Session::Finish(int exitCode)
 {
     SetStopHandler(nullptr);
     const Settings& settings = TheMachine->Config();
@@ -77,9 +79,12 @@ bool Session::Finish(int exitCode)
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
     if (const Timeline* timeline = TheMachine->Recording())
         written = WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline") && written;
+    int code = written ? exitCode : static_cast<int>(ExitCode::HostFailure);
+    std::string how = written ? ""
+                              : "the host lost a file of the run; the program returned " + std::to_string(exitCode);
     if (!settings.Quiet)
-        PrintSummary(*TheMachine, TheTrace, exitCode);
-    return written;
+        PrintSummary(*TheMachine, TheTrace, code, how);
+    return code;
 }
 
 // The program was stopped in the middle of whatever it did; what the trace holds up to now is
@@ -112,6 +117,7 @@ bool Session::EndTrace()
 {
     if (!Files)
         return true;
+    Files->Ending();
     TheTrace.EndStream();
     bool written = Files->Close();
     Files.reset();

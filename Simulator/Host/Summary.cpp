@@ -35,9 +35,9 @@ std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode
     return line + Figures(machine, trace);
 }
 
-void PrintSummary(const Machine& machine, const Trace& trace, int exitCode)
+void PrintSummary(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
 {
-    std::fprintf(stderr, "%s\n", SummaryLine(machine, trace, exitCode).c_str());
+    std::fprintf(stderr, "%s\n", SummaryLine(machine, trace, exitCode, how).c_str());
 }
 
 } // namespace Sim

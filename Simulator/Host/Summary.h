@@ -14,6 +14,6 @@ namespace Sim {
 // `how`, when given, follows it in brackets (how a run the machine stopped ended). When the code is
 // not 0 the line also names the last platform call that failed, and its result.
 std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
-void PrintSummary(const Machine& machine, const Trace& trace, int exitCode);
+void PrintSummary(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
 
 } // namespace Sim

@@ -156,9 +156,17 @@ TEST(HostEntryTest, TryingTheOutputFilesLeavesThemAsTheyWere)
     EXPECT_TRUE(std::filesystem::exists(folder / "earlier.refreshes.csv"));
 }
 
+// The machine time a summary line gives, in seconds; -1 without one.
+double MachineSeconds(const std::string& output)
+{
+    size_t end = output.rfind(" s of machine time");
+    size_t start = end == std::string::npos ? end : output.rfind(' ', end - 1);
+    return start == std::string::npos ? -1.0 : std::stod(output.substr(start + 1, end - start - 1));
+}
+
 // The trace is written as the run goes; a file that stops taking it (here a full device, from the
-// first batch of rows two minutes in) is a failure of the host, said when it happens, while the
-// run goes on to its end and its other file.
+// first batch of rows, some 48 s in) is a failure of the host: the run stops there, said once, with
+// 71 in its summary line and its other file written.
 TEST(HostEntryTest, ATraceFileThatCannotBeWrittenDuringTheRunEndsItWith71)
 {
     if (!std::filesystem::exists("/dev/full"))
@@ -173,7 +181,13 @@ TEST(HostEntryTest, ATraceFileThatCannotBeWrittenDuringTheRunEndsItWith71)
     size_t said = run.Output.find(message);
     EXPECT_NE(said, std::string::npos) << run.Output;
     EXPECT_EQ(run.Output.find(message, said + 1), std::string::npos) << "said once\n" << run.Output;
-    EXPECT_NE(run.Output.find("simulator: exit code 7; "), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("simulator: exit code 71 (the machine stopped the run; the trace could not be written "
+                              "whole); "),
+              std::string::npos)
+        << run.Output;
+    double stoppedAt = MachineSeconds(run.Output);
+    EXPECT_GT(stoppedAt, 10.0) << run.Output;
+    EXPECT_LT(stoppedAt, 60.0) << "the run went on after the failure\n" << run.Output;
     EXPECT_TRUE(Contents(folder / "run.presents.csv").starts_with("Application,"))
         << Contents(folder / "run.presents.csv");
 }
