@@ -7,6 +7,7 @@
 // success.
 #include "Simulator/Host/OutputFiles.h"
 #include "Simulator/Host/Session.h"
+#include "Simulator/Host/Summary.h"
 #include "Simulator/Host/Watchdog.h"
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Win32/System.h"
@@ -54,12 +55,6 @@ std::optional<int> AnswerArguments(int argc, char** argv)
     return static_cast<int>(Sim::ExitCode::BadSettings);
 }
 
-int ExitStatus(int exitCode)
-{
-    int low = exitCode & 0xFF;
-    return low == 0 && exitCode != 0 ? 1 : low;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,5 +77,5 @@ int main(int argc, char** argv)
     wchar_t commandLine[] = L"";
     int exitCode = wWinMain(Win32::ProcessInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
     Sim::StopWatchdog();
-    return ExitStatus(session.Finish(exitCode));
+    return Sim::ExitStatus(session.Finish(exitCode));
 }
