@@ -123,6 +123,15 @@ const Unreadable UnreadableSources[] = {
     {"ALinkToDevZero", nullptr,
      [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
      "0x80070005 (not a regular file"},
+    {"ALinkToItself", nullptr,
+     [](const std::filesystem::path& file) { std::filesystem::create_symlink(file.filename(), file); },
+     "0x80070005 (a loop of symbolic links"},
+    {"TwoLinksToEachOther", nullptr,
+     [](const std::filesystem::path& file) {
+         std::filesystem::create_symlink("other.hlsl", file);
+         std::filesystem::create_symlink(file.filename(), file.parent_path() / "other.hlsl");
+     },
+     "0x80070005 (a loop of symbolic links"},
     {"FiftyMegabytes", nullptr,
      [](const std::filesystem::path& file) {
          std::ofstream out(file, std::ios::binary);
