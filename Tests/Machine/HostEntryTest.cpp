@@ -112,6 +112,13 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
         {"PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json",
          "PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json" + ": cannot write " + folder / "missing/run.json" +
              ": the folder " + folder / "missing" + " does not exist"},
+        // A device is no trace prefix, and no file of the run is made among the devices, root or not.
+        {"PLAINPANE_SIM_TRACE=/dev/null",
+         "PLAINPANE_SIM_TRACE=/dev/null: cannot write /dev/null.presents.csv: it would be a new file in /dev"},
+        {"PLAINPANE_SIM_TIMELINE=/dev/full.json",
+         "PLAINPANE_SIM_TIMELINE=/dev/full.json: cannot write /dev/full.json: it would be a new file in /dev"},
+        {"PLAINPANE_SIM_SCREENSHOT=/dev/../dev/shot.png",
+         ": cannot write /dev/../dev/shot.png: it would be a new file in /dev"},
     };
     for (const Case& c : cases) {
         ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s " + c.Setting);
@@ -119,6 +126,8 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
         EXPECT_NE(run.Output.find(c.Message), std::string::npos) << c.Message << "\n" << run.Output;
         EXPECT_EQ(run.Output.find("exit code"), std::string::npos) << "the program ran\n" << run.Output;
     }
+    for (const char* made : {"/dev/null.presents.csv", "/dev/null.refreshes.csv", "/dev/full.json", "/dev/shot.png"})
+        EXPECT_FALSE(std::filesystem::exists(made)) << made;
 }
 
 TEST(HostEntryTest, AFolderWithoutPermissionToWriteIsABadSetting)
