@@ -119,11 +119,11 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
              ": the folder " + folder / "missing" + " does not exist"},
         // A device is no trace prefix, and no file of the run is made among the devices, root or not.
         {"PLAINPANE_SIM_TRACE=/dev/null",
-         "PLAINPANE_SIM_TRACE=/dev/null: cannot write /dev/null.presents.csv: it would be a new file in /dev"},
+         "PLAINPANE_SIM_TRACE=/dev/null: cannot write /dev/null.presents.csv: it would be a file in /dev"},
         {"PLAINPANE_SIM_TIMELINE=/dev/full.json",
-         "PLAINPANE_SIM_TIMELINE=/dev/full.json: cannot write /dev/full.json: it would be a new file in /dev"},
+         "PLAINPANE_SIM_TIMELINE=/dev/full.json: cannot write /dev/full.json: it would be a file in /dev"},
         {"PLAINPANE_SIM_SCREENSHOT=/dev/../dev/shot.png",
-         ": cannot write /dev/../dev/shot.png: it would be a new file in /dev"},
+         ": cannot write /dev/../dev/shot.png: it would be a file in /dev"},
     };
     for (const Case& c : cases) {
         ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s " + c.Setting);
@@ -133,6 +133,21 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
     }
     for (const char* made : {"/dev/null.presents.csv", "/dev/null.refreshes.csv", "/dev/full.json", "/dev/shot.png"})
         EXPECT_FALSE(std::filesystem::exists(made)) << made;
+}
+
+// A file that root made in /dev earlier (as a run used to) is not written again either.
+TEST(HostEntryTest, AFileLeftAmongTheDevicesIsABadSetting)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file in /dev";
+    const std::string left = "/dev/plainpane-host-entry-test.json";
+    std::ofstream(left) << "left by an earlier run";
+    ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s PLAINPANE_SIM_TIMELINE=" + left);
+    EXPECT_EQ(run.ExitCode, 64) << run.Output;
+    EXPECT_NE(run.Output.find(": cannot write " + left + ": it would be a file in /dev"), std::string::npos)
+        << run.Output;
+    EXPECT_EQ(Contents(left), "left by an earlier run");
+    std::filesystem::remove(left);
 }
 
 TEST(HostEntryTest, AFolderWithoutPermissionToWriteIsABadSetting)
