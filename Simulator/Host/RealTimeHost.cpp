@@ -1,6 +1,7 @@
 #include "Simulator/Host/RealTimeHost.h"
 
 #include "Simulator/Host/RunningLine.h"
+#include "Simulator/Host/Watchdog.h"
 
 namespace Sim {
 
@@ -25,24 +26,31 @@ RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win
     Window = std::make_unique<X11Window>([this](const ScriptEvent& event) { Mirror->Input(event); });
     Mirror = std::make_unique<MainWindowMirror>(win32, display, *Window, application);
     Clock.Listen(*Window);
+    BreakWhenHostStalls(Window->Descriptor());
     if (!machine.Config().PacingView)
         return;
     History.emplace();
     View = std::make_unique<X11PacingView>();
     Clock.Listen(*View);
+    BreakWhenHostStalls(View->Descriptor());
     // After the mirror's observer, so that the program's host window exists to be placed beside.
     display.Screen.Observe([this, &trace](const RefreshRecord& refresh, const Display::Screen&) {
         History->Add(refresh, trace.Figures());
+        HostWork drawing;
         View->Draw(*History, Window->Id());
     });
 }
 
 RealTimeHost::~RealTimeHost()
 {
-    if (View)
+    if (View) {
+        ForgetConnection(View->Descriptor());
         Clock.Forget(*View);
-    if (Window)
+    }
+    if (Window) {
+        ForgetConnection(Window->Descriptor());
         Clock.Forget(*Window);
+    }
     Clock.Forget(CtrlC);
 }
 

@@ -68,7 +68,9 @@ void Session::Start()
     SetStopHandler([this](ExitCode code) { Stopped(code); });
 }
 
-bool Session::Finish(int exitCode)
+// A file the run was asked to write and lost fails the run, whatever the program returned: nothing
+// it asked for may go missing without the exit code saying so.
+int Session::Finish(int exitCode)
 {
     SetStopHandler(nullptr);
     const Settings& settings = TheMachine->Config();
@@ -77,14 +79,17 @@ bool Session::Finish(int exitCode)
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
     if (const Timeline* timeline = TheMachine->Recording())
         written = WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline") && written;
+    int code = written ? exitCode : static_cast<int>(ExitCode::HostFailure);
+    std::string how = written ? ""
+                              : "the host lost a file of the run; the program returned " + std::to_string(exitCode);
     if (!settings.Quiet)
-        PrintSummary(*TheMachine, TheTrace, exitCode);
-    return written;
+        PrintSummary(*TheMachine, TheTrace, code, how);
+    return code;
 }
 
 // The program was stopped in the middle of whatever it did; what the trace holds up to now is
-// complete, the presents still on their way show as not displayed. A bad setting stops a run that
-// has nothing to show.
+// complete, and the presents still on their way show as on their way. A bad setting stops a run
+// that has nothing to show.
 void Session::Stopped(ExitCode code)
 {
     if (code == ExitCode::BadSettings)
@@ -106,12 +111,13 @@ void Session::Stopped(ExitCode code)
         std::fprintf(stderr, "%s\n", SummaryLine(*TheMachine, TheTrace, static_cast<int>(code), how).c_str());
 }
 
-// The presents still on their way go to the files as not displayed. True when there was no trace
+// The presents still on their way go to the files as they are. True when there was no trace
 // to end.
 bool Session::EndTrace()
 {
     if (!Files)
         return true;
+    Files->Ending();
     TheTrace.EndStream();
     bool written = Files->Close();
     Files.reset();

@@ -43,10 +43,11 @@ public:
     // rule, a hang) still ends its trace and writes its summary line.
     void Start();
 
-    // The program has returned `exitCode`: ends the trace and writes the screenshot when the
-    // settings ask for them and prints the summary line unless they ask for quiet. False when a file could
-    // not be written (each failure is said on standard error).
-    bool Finish(int exitCode);
+    // The program has returned `exitCode`: ends the trace and writes the screenshot and the timeline
+    // when the settings ask for them, and prints the summary line unless they ask for quiet. Returns
+    // the code the run ends with: the program's, or 71 when a file could not be written (each
+    // failure is said on standard error, and the summary line gives 71 and the program's code).
+    int Finish(int exitCode);
 
 private:
     void Stopped(ExitCode code);

@@ -41,6 +41,12 @@ void TraceFiles::Refresh(const RefreshRecord& refresh)
     RefreshesFile.Appended();
 }
 
+void TraceFiles::Ending()
+{
+    PresentsFile.Ending();
+    RefreshesFile.Ending();
+}
+
 bool TraceFiles::Close()
 {
     bool presents = PresentsFile.Close();
@@ -83,6 +89,7 @@ void TraceFiles::File::Drain()
 
 bool TraceFiles::File::Close()
 {
+    Ending();
     Drain();
     int descriptor = std::exchange(Descriptor, -1);
     if (descriptor >= 0 && close(descriptor) != 0)
@@ -90,16 +97,20 @@ bool TraceFiles::File::Close()
     return !Broken;
 }
 
-// The file takes nothing more; what it holds stays as far as it got.
+// The file takes nothing more; what it holds stays as far as it got. During the run the run stops
+// here: a trace with a hole in it is no trace of the run.
 void TraceFiles::File::Failed(int error)
 {
     if (Broken)
         return;
     Broken = true;
-    Warn("host failure: could not write the trace file " + Path + ": " + std::strerror(error));
     if (Descriptor >= 0)
         close(Descriptor);
     Descriptor = -1;
+    std::string what = "could not write the trace file " + Path + ": " + std::strerror(error);
+    if (!Closing)
+        HostFailure(what);
+    Warn("host failure: " + what);
 }
 
 } // namespace Sim

@@ -79,6 +79,7 @@ void X11Window::State::Receive(const XEvent& event)
         break;
     case MapNotify:
     case UnmapNotify:
+        Placed = Placed || event.type == MapNotify;
         MappedByOthers(event.type == MapNotify);
         break;
     case PropertyNotify:

@@ -1,5 +1,6 @@
 #include "Simulator/Host/X11PacingView.h"
 
+#include "Simulator/Host/X11Connection.h"
 #include "Simulator/Host/X11Errors.h"
 #include "Simulator/Host/X11Events.h"
 #include "Simulator/Machine/Fatal.h"
@@ -93,7 +94,7 @@ X11PacingView::X11PacingView() : S(std::make_unique<State>())
 X11PacingView::~X11PacingView()
 {
     S->Close(true);
-    XCloseDisplay(S->Connection);
+    CloseX11(S->Connection, X11Answers(S->Connection));
 }
 
 void X11PacingView::State::Create(::Window beside)
@@ -152,7 +153,7 @@ void X11PacingView::State::Close(bool destroyWindow)
 {
     if (Handle && !Closed) {
         // Draws still on their way to a view someone destroyed come back refused while it is watched.
-        XSync(Connection, False);
+        X11Answers(Connection);
         StopWatching(Handle);
         XFreeGC(Connection, Pen);
         XFreePixmap(Connection, Back);
@@ -251,7 +252,8 @@ void X11PacingView::State::DrawGraph(const PacingHistory& history)
 
 void X11PacingView::Draw(const PacingHistory& history, unsigned long beside)
 {
-    if (S->Closed || beside == 0 || history.Size() == 0)
+    // A server that is behind (another client holds it) is sent no more until it catches up.
+    if (S->Closed || beside == 0 || history.Size() == 0 || X11Backlogged(S->Connection))
         return;
     Ticks now = history.FromNewest(0).Time;
     if (!S->Handle) {

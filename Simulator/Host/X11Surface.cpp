@@ -1,11 +1,10 @@
 #include "Simulator/Host/X11Surface.h"
 
+#include "Simulator/Host/X11Connection.h"
 #include "Simulator/Host/X11Errors.h"
 #include "Simulator/Machine/Fatal.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <poll.h>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -14,9 +13,6 @@ namespace Sim {
 
 namespace {
 
-// A server that has not read an image in this long has stopped serving us.
-constexpr std::chrono::milliseconds ReadLimit{2000};
-
 int CompletionEvent(::Display* display)
 {
     return XShmQueryExtension(display) ? XShmGetEventBase(display) + ShmCompletion : -1;
@@ -24,7 +20,7 @@ int CompletionEvent(::Display* display)
 
 } // namespace
 
-X11Surface::X11Surface(::Display* display, ::Window window)
+X11Surface::X11Surface(::Display* display, ::Window window, uint32_t width, uint32_t height)
     : Connection(display),
       Target(window),
       CompletionType(CompletionEvent(display)),
@@ -33,6 +29,7 @@ X11Surface::X11Surface(::Display* display, ::Window window)
 {
     if (!CanShare)
         Warn("the X server has no MIT-SHM; the window's images go through the connection (XPutImage)");
+    Allocate(width, height);
 }
 
 X11Surface::~X11Surface()
@@ -41,13 +38,21 @@ X11Surface::~X11Surface()
     XFreeGC(Connection, Context);
 }
 
+// The completion is taken out of the queue and the rest left there, for the window to take later.
+// A put into a window that someone destroyed meanwhile fails and never completes.
+bool X11Surface::Free()
+{
+    XEvent event;
+    if (Reading && (XCheckTypedEvent(Connection, CompletionType, &event) || DestroyedByOthers(Target)))
+        Reading = false;
+    return !Reading && !X11Backlogged(Connection);
+}
+
 HostPixels X11Surface::Pixels(uint32_t width, uint32_t height)
 {
-    if (!Image || uint32_t(Image->width) != width || uint32_t(Image->height) != height) {
+    if (uint32_t(Image->width) != width || uint32_t(Image->height) != height) {
         Release();
         Allocate(width, height);
-    } else {
-        WaitUntilRead();
     }
     return HostPixels{reinterpret_cast<uint32_t*>(Image->data), width, height,
                       static_cast<uint32_t>(Image->bytes_per_line / 4)};
@@ -148,24 +153,6 @@ void X11Surface::Release()
     XDestroyImage(Image);
     Image = nullptr;
     Shared = false;
-    Reading = false;
-}
-
-// The completion is taken out of the queue and the rest left there, for the window to take later.
-// A put into a window that someone destroyed meanwhile fails and never completes.
-void X11Surface::WaitUntilRead()
-{
-    auto deadline = std::chrono::steady_clock::now() + ReadLimit;
-    XEvent event;
-    while (Reading && !XCheckTypedEvent(Connection, CompletionType, &event) && !DestroyedByOthers(Target)) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            HostFailure("the X server has not read the window's last image in " +
-                        std::to_string(ReadLimit.count() / 1000) + " s");
-        pollfd connection{ConnectionNumber(Connection), POLLIN, 0};
-        poll(&connection, 1, int(left.count()));
-        XEventsQueued(Connection, QueuedAfterReading);
-    }
     Reading = false;
 }
 

@@ -1,6 +1,7 @@
 #include "Simulator/Host/X11Window.h"
 
 #include "Simulator/Host/Stretch.h"
+#include "Simulator/Host/X11Connection.h"
 #include "Simulator/Host/X11Errors.h"
 #include "Simulator/Host/X11Events.h"
 #include "Simulator/Host/X11WindowState.h"
@@ -97,12 +98,13 @@ X11Window::~X11Window()
 {
     S->Surface.reset();
     // Requests still on their way to a window someone else destroyed come back refused: they must
-    // do so while the window is watched, or the refusal stops a run that ended well.
-    XSync(S->Connection, False);
-    if (S->Handle && !S->Gone)
+    // do so while the window is watched, or the refusal stops a run that ended well. A server that
+    // does not answer is sent nothing more.
+    bool answers = X11Answers(S->Connection);
+    if (answers && S->Handle && !S->Gone)
         XDestroyWindow(S->Connection, S->Handle);
     StopWatching(S->Handle);
-    XCloseDisplay(S->Connection);
+    CloseX11(S->Connection, answers);
 }
 
 void X11Window::State::Create(const WindowLook& look)
@@ -120,7 +122,7 @@ void X11Window::State::Create(const WindowLook& look)
     XSetWMProtocols(Connection, Handle, &DeleteWindow, 1);
     XClassHint names{const_cast<char*>("plainpane"), const_cast<char*>("Plainpane")};
     XSetClassHint(Connection, Handle, &names);
-    Surface = std::make_unique<X11Surface>(Connection, Handle);
+    Surface = std::make_unique<X11Surface>(Connection, Handle, Width, Height);
 }
 
 // Only a request that changes the window's state brings a notification.
@@ -192,6 +194,12 @@ void X11Window::Show(const WindowImage& image, bool changed)
 {
     if (!S->Handle || S->Gone || DestroyedByOthers(S->Handle) || !S->Mapped || S->Iconic || !(changed || S->Dirty))
         return;
+    // The server has not taken the last image yet: this one goes at a later refresh, rather than
+    // the machine waiting for a server that may be held by another client for as long as it likes.
+    if (!S->Surface->Free()) {
+        S->Dirty = true;
+        return;
+    }
     HostPixels pixels = S->Surface->Pixels(S->Width, S->Height);
     Stretch(image, pixels, S->Format);
     S->Surface->Put();
@@ -200,7 +208,7 @@ void X11Window::Show(const WindowImage& image, bool changed)
 
 unsigned long X11Window::Id() const
 {
-    return S->Mapped && !S->Gone && !DestroyedByOthers(S->Handle) ? S->Handle : 0;
+    return S->Placed && S->Mapped && !S->Gone && !DestroyedByOthers(S->Handle) ? S->Handle : 0;
 }
 
 int X11Window::Descriptor() const

@@ -20,8 +20,9 @@ public:
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
 
-    // The window's X id while it is on screen; 0 before the program first shows its window, while
-    // it is hidden, and once it is gone.
+    // The window's X id while it is on screen; 0 before the program first shows its window and the
+    // server has mapped it (a window manager may hold it back until a user has placed it), while it
+    // is hidden, and once it is gone.
     unsigned long Id() const;
 
     void Follow(const WindowLook& look) override;

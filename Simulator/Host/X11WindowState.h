@@ -29,6 +29,7 @@ struct X11Window::State {
     uint32_t Width = 0; // the window's inside, as the server last reported it
     uint32_t Height = 0;
     bool Mapped = false;
+    bool Placed = false;   // the server has mapped the window once (MapNotify): it is on screen
     bool Gone = false;     // someone else destroyed the window
     bool Dirty = false;    // the window needs the image again, even if it has not changed
     bool Iconic = false;   // iconified, as far as the window knows

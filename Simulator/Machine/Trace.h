@@ -89,8 +89,8 @@ public:
 
     // From the first record on, each final record goes to `sink` too.
     void StreamTo(TraceSink& sink);
-    // The run has ended: the presents still on their way go to the sink as they are now (not
-    // displayed), and the sink is let go.
+    // The run has ended: the presents still on their way go to the sink as they are now (neither
+    // shown nor discarded), and the sink is let go.
     void EndStream();
 
     // Names the numbers of the probe's readings, before the first record. Without a name a reading

@@ -76,11 +76,18 @@ XServer::XServer(bool shareMemory)
         DisplayName = ":" + number;
 }
 
+void XServer::Hold(bool held)
+{
+    if (Process > 0)
+        kill(Process, held ? SIGSTOP : SIGCONT);
+}
+
 XServer::~XServer()
 {
     if (Process <= 0)
         return;
     kill(Process, SIGTERM);
+    kill(Process, SIGCONT); // a held server takes the SIGTERM once it goes on
     waitpid(Process, nullptr, 0);
 }
 

@@ -87,8 +87,8 @@ double MedianMsUntilDisplayed(const TraceFiles& trace, double from, double to)
 {
     std::vector<double> times;
     for (const PresentRow& present : trace.Presents)
-        if (!present.Dropped && present.Time >= from && present.Time < to)
-            times.push_back(present.MsUntilDisplayed);
+        if (present.MsUntilDisplayed && present.Time >= from && present.Time < to)
+            times.push_back(*present.MsUntilDisplayed);
     return Median(times);
 }
 
