@@ -1,5 +1,6 @@
 // The script: events "TIME COMMAND ARGS" separated by ';', read strictly.
 #include "Simulator/Machine/Script.h"
+#include "Tests/Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,11 @@ struct BadEvent {
     const char* Message; // a part of the error
 };
 
+void PrintTo(const BadEvent& c, std::ostream* out)
+{
+    *out << '"' << c.Text << '"';
+}
+
 class BadEventTest : public testing::TestWithParam<BadEvent> {};
 
 TEST_P(BadEventTest, IsRejectedWithTheEventAndWhatIsAccepted)
@@ -85,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEvent{"1s gpu-stall -1", "gpu-stall MS"}, BadEvent{"1s refuse-presents 0", "refuse-presents N"},
         BadEvent{"1s minimize 2", "accepted is TIME minimize"}, BadEvent{"1s restore now", "accepted is TIME restore"},
         BadEvent{"1s maximize", "refuse-presents, minimize, restore"}),
-    [](const testing::TestParamInfo<BadEvent>& info) { return "Event" + std::to_string(info.index); });
+    TestSupport::PrintedName());
 
 } // namespace
 } // namespace Sim

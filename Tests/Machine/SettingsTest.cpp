@@ -17,6 +17,11 @@ struct BadValue {
     const char* Accepted; // a part of the message that says what would have been accepted
 };
 
+void PrintTo(const BadValue& c, std::ostream* out)
+{
+    *out << "PLAINPANE_SIM_" << c.Variable << "=\"" << c.Value << '"';
+}
+
 class BadSettingTest : public testing::TestWithParam<BadValue> {};
 
 TEST_P(BadSettingTest, NamesTheVariableTheValueAndWhatIsAccepted)
