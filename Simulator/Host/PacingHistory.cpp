@@ -24,7 +24,7 @@ void PacingHistory::Add(const RefreshRecord& refresh, const TraceFigures& totals
     sample.New = refresh.New;
     sample.Blank = refresh.Present == 0;
     if (refresh.New) {
-        sample.MsToPhoton = ToMilliseconds(totals.LastPresentToPhoton);
+        sample.MsToPhoton = ToMilliseconds(totals.LastShown.ShownTime - totals.LastShown.CallTime);
         sample.MsSinceChange = LastChange < 0 ? 0.0 : ToMilliseconds(refresh.Time - LastChange);
         LastChange = refresh.Time;
     }

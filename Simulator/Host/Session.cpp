@@ -4,33 +4,13 @@
 #include "Simulator/Host/RealTimeHost.h"
 #include "Simulator/Host/Screenshot.h"
 #include "Simulator/Host/Summary.h"
+#include "Simulator/Host/TimelineFile.h"
 #include "Simulator/Host/TraceFiles.h"
 #include "Simulator/Machine/Fatal.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 namespace Sim {
-
-namespace {
-
-// `what` names the file in the message when it cannot be written.
-bool WriteFile(const std::string& path, const std::string& text, const char* what)
-{
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (file)
-        return true;
-    std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
-    Warn(std::string("host failure: could not write ") + what + " " + path + why);
-    return false;
-}
-
-} // namespace
 
 Session::Session(const Settings& settings, std::string application, bool keepRecords)
     : Application(std::move(application)), TheTrace(keepRecords)
@@ -65,6 +45,11 @@ void Session::Start()
         Files = std::make_unique<TraceFiles>(settings.TracePrefix, Application, TheTrace.ProbeColumns());
         TheTrace.StreamTo(*Files);
     }
+    if (!settings.TimelinePath.empty()) {
+        TimelineOut = std::make_unique<TimelineFile>(settings.TimelinePath);
+        TheTimeline = std::make_unique<Timeline>(*TimelineOut, Application);
+        TheMachine->Record(TheTimeline.get());
+    }
     SetStopHandler([this](ExitCode code) { Stopped(code); });
 }
 
@@ -75,8 +60,7 @@ bool Session::Finish(int exitCode)
     bool written = EndTrace();
     if (!settings.ScreenshotPath.empty())
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
-    if (const Timeline* timeline = TheMachine->Recording())
-        written = WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline") && written;
+    written = EndTimeline() && written;
     if (!settings.Quiet)
         PrintSummary(*TheMachine, TheTrace, exitCode);
     return written;
@@ -97,8 +81,7 @@ void Session::Stopped(ExitCode code)
     const Settings& settings = TheMachine->Config();
     bool traced = Files != nullptr;
     bool written = EndTrace();
-    if (const Timeline* timeline = TheMachine->Recording())
-        WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline");
+    EndTimeline();
     std::string how = !traced   ? "the machine stopped the run"
                       : written ? "the machine stopped the run; the trace holds it up to the stop"
                                 : "the machine stopped the run; the trace could not be written whole";
@@ -115,6 +98,19 @@ bool Session::EndTrace()
     TheTrace.EndStream();
     bool written = Files->Close();
     Files.reset();
+    return written;
+}
+
+// What is still open ends where the run stopped. True when there was no timeline to end.
+bool Session::EndTimeline()
+{
+    if (!TheTimeline)
+        return true;
+    TheMachine->Record(nullptr);
+    TheTimeline->Close(TheMachine->Now());
+    TheTimeline.reset();
+    bool written = TimelineOut->Close();
+    TimelineOut.reset();
     return written;
 }
 

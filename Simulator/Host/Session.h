@@ -19,6 +19,7 @@ namespace Sim {
 
 class RealClock;
 class RealTimeHost;
+class TimelineFile;
 class TraceFiles;
 
 class Session {
@@ -39,7 +40,7 @@ public:
     Dxgi::System& Dxgi() { return *TheDxgi; }
 
     // Checks the settings against what the layers provide, starts the script and, when the
-    // settings ask for a trace, starts its files. From then on a run the machine stops (a broken
+    // settings ask for a trace or a timeline, starts their files. From then on a run the machine stops (a broken
     // rule, a hang) still ends its trace and writes its summary line.
     void Start();
 
@@ -51,11 +52,14 @@ public:
 private:
     void Stopped(ExitCode code);
     bool EndTrace();
+    bool EndTimeline();
 
     const std::string Application;
     std::unique_ptr<RealClock> Clock;
     std::unique_ptr<Sim::Machine> TheMachine;
     std::unique_ptr<TraceFiles> Files; // goes after the trace, which writes to it
+    std::unique_ptr<TimelineFile> TimelineOut;
+    std::unique_ptr<Timeline> TheTimeline; // recorded into by the layers, written to TimelineOut
     Sim::Trace TheTrace;
     std::unique_ptr<Win32::System> TheWin32;
     std::unique_ptr<Display::System> TheDisplay;
