@@ -1,5 +1,7 @@
 #include "Simulator/Host/Session.h"
 
+#include "Simulator/Host/PacingHistory.h"
+#include "Simulator/Host/PacingPicture.h"
 #include "Simulator/Host/RealClock.h"
 #include "Simulator/Host/RealTimeHost.h"
 #include "Simulator/Host/Screenshot.h"
@@ -22,8 +24,19 @@ Session::Session(const Settings& settings, std::string application, bool keepRec
     TheDisplay = std::make_unique<Display::System>(*TheMachine, TheTrace);
     TheD3D12 = std::make_unique<D3D12::System>(*TheMachine, *TheWin32);
     TheDxgi = std::make_unique<Dxgi::System>(*TheMachine, TheTrace, *TheWin32, *TheDisplay, *TheD3D12);
+    if (!settings.PacingScreenshotPath.empty())
+        PacingShot = std::make_unique<PacingPicture>("PLAINPANE_SIM_PACING_SCREENSHOT");
+    if (PacingShot || RealTimeHost::NeedsHistory(settings)) {
+        History = std::make_unique<PacingHistory>();
+        // Before the host's observers, which show the history as it stands after this refresh.
+        TheDisplay->Screen.Observe([this](const RefreshRecord& refresh, const Display::Screen&) {
+            History->Add(refresh, TheTrace.Figures());
+        });
+    }
     if (Clock)
-        Outside = std::make_unique<RealTimeHost>(*Clock, *TheMachine, TheTrace, *TheWin32, *TheDisplay, Application);
+        Outside = std::make_unique<RealTimeHost>(*Clock, *TheMachine,
+                                                 RealTimeHost::NeedsHistory(settings) ? History.get() : nullptr,
+                                                 *TheWin32, *TheDisplay, Application);
 }
 
 Session::~Session()
@@ -60,6 +73,7 @@ bool Session::Finish(int exitCode)
     bool written = EndTrace();
     if (!settings.ScreenshotPath.empty())
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
+    written = WritePacingScreenshot() && written;
     written = EndTimeline() && written;
     if (!settings.Quiet)
         PrintSummary(*TheMachine, TheTrace, exitCode);
@@ -99,6 +113,15 @@ bool Session::EndTrace()
     bool written = Files->Close();
     Files.reset();
     return written;
+}
+
+// The pacing view as it stands now. True when none was asked for.
+bool Session::WritePacingScreenshot()
+{
+    if (!PacingShot)
+        return true;
+    const Canvas& picture = PacingShot->Draw(*History, Application, TheDisplay->Monitor.RateHz());
+    return WritePng(picture.Image(), TheMachine->Config().PacingScreenshotPath, "the pacing screenshot");
 }
 
 // What is still open ends where the run stopped. True when there was no timeline to end.

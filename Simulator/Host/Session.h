@@ -17,6 +17,8 @@
 
 namespace Sim {
 
+class PacingHistory;
+class PacingPicture;
 class RealClock;
 class RealTimeHost;
 class TimelineFile;
@@ -52,6 +54,7 @@ public:
 private:
     void Stopped(ExitCode code);
     bool EndTrace();
+    bool WritePacingScreenshot();
     bool EndTimeline();
 
     const std::string Application;
@@ -65,6 +68,10 @@ private:
     std::unique_ptr<Display::System> TheDisplay;
     std::unique_ptr<D3D12::System> TheD3D12;
     std::unique_ptr<Dxgi::System> TheDxgi;
+    // The last seconds' refreshes, when the pacing view, the running line or the pacing screenshot
+    // shows them; and the picture the pacing screenshot draws of them.
+    std::unique_ptr<PacingHistory> History;
+    std::unique_ptr<PacingPicture> PacingShot;
     std::unique_ptr<RealTimeHost> Outside; // real time only: Ctrl-C, and the window or the heartbeat
 };
 
