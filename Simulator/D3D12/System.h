@@ -36,8 +36,8 @@ public:
 
     static System& Current();
 
-    // The GPU time of a command list executed on a queue of `type`: PLAINPANE_SIM_GPU_MS on a
-    // direct queue and a tenth of it on a copy queue.
+    // The GPU time of a command list executed on a queue of `type`: PLAINPANE_SIM_GPU_MS, or the
+    // script's latest gpu-ms, on a direct queue and a tenth of it on a copy queue.
     Sim::Ticks ListDuration(D3D12_COMMAND_LIST_TYPE type) const;
     // A pending gpu-stall, which the next command list executed takes on top of its time; 0 for none.
     Sim::Ticks TakeGpuStall() { return std::exchange(PendingStall, 0); }
@@ -53,6 +53,7 @@ public:
     PixelWorkTally PixelTally;
 
 private:
+    double ListMs; // a direct queue's list
     Sim::Ticks PendingStall = 0;
 };
 

@@ -69,7 +69,7 @@ void Interrupt::Take()
          (headless ? "ending the run as the close box would, by closing the program's simulated window"
                    : "closing the program's window") +
          "; Ctrl-C again ends the process at once");
-    TheMachine.Inject(ScriptEvent{.Verb = ScriptVerb::Close});
+    TheMachine.Inject(ScriptEvent{.Verb = "close"});
 }
 
 } // namespace Sim
