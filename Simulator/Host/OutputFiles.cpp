@@ -90,6 +90,8 @@ std::string CheckOutputFiles(const Settings& settings)
                 error = Check("TRACE", settings.TracePrefix, settings.TracePrefix + suffix);
     if (error.empty() && !settings.ScreenshotPath.empty())
         error = Check("SCREENSHOT", settings.ScreenshotPath, settings.ScreenshotPath);
+    if (error.empty() && !settings.PacingScreenshotPath.empty())
+        error = Check("PACING_SCREENSHOT", settings.PacingScreenshotPath, settings.PacingScreenshotPath);
     if (error.empty() && !settings.TimelinePath.empty())
         error = Check("TIMELINE", settings.TimelinePath, settings.TimelinePath);
     return error;

@@ -5,20 +5,20 @@
 
 namespace Sim {
 
-RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win32::System& win32,
+bool RealTimeHost::NeedsHistory(const Settings& settings)
+{
+    return settings.Clock == ClockKind::Real &&
+           (settings.Display == DisplayKind::Headless ? !settings.Quiet : settings.PacingView);
+}
+
+RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, const PacingHistory* history, Win32::System& win32,
                            Display::System& display, const std::string& application)
     : Clock(clock), CtrlC(machine)
 {
     Clock.Listen(CtrlC);
     if (machine.Config().Display == DisplayKind::Headless) {
-        // Quiet, nobody reads the history: a refresh need not add to it.
-        if (machine.Config().Quiet)
-            return;
-        History.emplace();
-        display.Screen.Observe([this, &trace](const RefreshRecord& refresh, const Display::Screen&) {
-            History->Add(refresh, trace.Figures());
-        });
-        PrintRunningLineEverySecond(machine, *History);
+        if (history)
+            PrintRunningLineEverySecond(machine, *history);
         return;
     }
     // The window hands input over only from Take, which the clock calls once it listens: by then
@@ -27,17 +27,15 @@ RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win
     Mirror = std::make_unique<MainWindowMirror>(win32, display, *Window, application);
     Clock.Listen(*Window);
     BreakWhenHostStalls(Window->Descriptor());
-    if (!machine.Config().PacingView)
+    if (!history)
         return;
-    History.emplace();
     View = std::make_unique<X11PacingView>();
     Clock.Listen(*View);
     BreakWhenHostStalls(View->Descriptor());
     // After the mirror's observer, so that the program's host window exists to be placed beside.
-    display.Screen.Observe([this, &trace](const RefreshRecord& refresh, const Display::Screen&) {
-        History->Add(refresh, trace.Figures());
+    display.Screen.Observe([this, history, &display, application](const RefreshRecord&, const Display::Screen&) {
         HostWork drawing;
-        View->Draw(*History, Window->Id());
+        View->Draw(*history, Window->Id(), Window->Size(), application, display.Monitor.RateHz());
     });
 }
 

@@ -3,6 +3,7 @@
 // way. The rows are the same bytes, in the same order, as the trace's records give whole.
 #pragma once
 
+#include "Simulator/Host/StreamedFile.h"
 #include "Simulator/Machine/Trace.h"
 
 #include <string>
@@ -37,33 +38,8 @@ public:
     bool Close();
 
 private:
-    class File {
-    public:
-        explicit File(std::string path);
-        ~File();
-        File(const File&) = delete;
-        File& operator=(const File&) = delete;
-
-        std::string& Buffer() { return Pending; }
-        // A row was added to the buffer: writes it out once it holds a batch's worth.
-        void Appended();
-        // Writes the rest and closes the file; false when it could not be written, now or before.
-        bool Close();
-        void Ending() { Closing = true; }
-
-    private:
-        void Drain();
-        void Failed(int error);
-
-        const std::string Path;
-        int Descriptor = -1;
-        bool Broken = false;
-        bool Closing = false; // the trace is ending: a failure is said, and the stop goes on
-        std::string Pending;
-    };
-
-    File PresentsFile;
-    File RefreshesFile;
+    StreamedFile PresentsFile;
+    StreamedFile RefreshesFile;
     PresentRows PresentsRows;
     RefreshRows RefreshesRows;
 };

@@ -4,10 +4,12 @@
 #include "Simulator/Host/X11Errors.h"
 #include "Simulator/Machine/Fatal.h"
 
+#include <bit>
 #include <cstdlib>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <utility>
 
 namespace Sim {
 
@@ -18,7 +20,43 @@ int CompletionEvent(::Display* display)
     return XShmQueryExtension(display) ? XShmGetEventBase(display) + ShmCompletion : -1;
 }
 
+// The shift that puts a byte under `mask`, when the mask is a whole byte.
+int ByteShift(unsigned long mask)
+{
+    for (int shift = 0; shift <= 24; shift += 8)
+        if (mask == 0xFFul << shift)
+            return shift;
+    return -1;
+}
+
+bool Has32BitPixels(::Display* display, int depth)
+{
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+        found = found || (formats[i].depth == depth && formats[i].bits_per_pixel == 32);
+    XFree(formats);
+    return found;
+}
+
 } // namespace
+
+std::optional<PixelFormat> ServerPixelFormat(::Display* display)
+{
+    int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    int red = ByteShift(visual->red_mask);
+    int green = ByteShift(visual->green_mask);
+    int blue = ByteShift(visual->blue_mask);
+    if (visual->c_class != TrueColor || red < 0 || green < 0 || blue < 0 ||
+        !Has32BitPixels(display, DefaultDepth(display, screen)))
+        return std::nullopt;
+    bool serverLittle = ImageByteOrder(display) == LSBFirst;
+    bool hostLittle = std::endian::native == std::endian::little;
+    auto place = [&](int shift) { return uint8_t(serverLittle == hostLittle ? shift : 24 - shift); };
+    return PixelFormat{place(red), place(green), place(blue)};
+}
 
 X11Surface::X11Surface(::Display* display, ::Window window, uint32_t width, uint32_t height)
     : Connection(display),
@@ -27,8 +65,10 @@ X11Surface::X11Surface(::Display* display, ::Window window, uint32_t width, uint
       CanShare(CompletionType >= 0),
       Context(XCreateGC(display, window, 0, nullptr))
 {
-    if (!CanShare)
-        Warn("the X server has no MIT-SHM; the window's images go through the connection (XPutImage)");
+    // Once for the process: the program's window and the pacing view are on the same server.
+    static bool told = false;
+    if (!CanShare && !std::exchange(told, true))
+        Warn("the X server has no MIT-SHM; the windows' images go through the connection (XPutImage)");
     Allocate(width, height);
 }
 

@@ -10,8 +10,13 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace Sim {
+
+// The pixels of windows with the screen's default visual, in the server's byte order; nothing when
+// the screen is not 24-bit TrueColor in 32-bit pixels, the only kind the simulator draws.
+std::optional<PixelFormat> ServerPixelFormat(::Display* display);
 
 class X11Surface {
 public:

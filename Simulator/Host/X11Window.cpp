@@ -12,7 +12,6 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <string>
 
@@ -30,44 +29,6 @@ constexpr uint32_t MaxSide = 32767;
                                      " (DISPLAY=" + Quoted(name ? name : "") + "); accepted: headless");
 }
 
-// The shift that puts a byte under `mask`, when the mask is a whole byte.
-int ByteShift(unsigned long mask)
-{
-    for (int shift = 0; shift <= 24; shift += 8)
-        if (mask == 0xFFul << shift)
-            return shift;
-    return -1;
-}
-
-bool Has32BitPixels(::Display* display, int depth)
-{
-    int count = 0;
-    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-    bool found = false;
-    for (int i = 0; i < count; ++i)
-        found = found || (formats[i].depth == depth && formats[i].bits_per_pixel == 32);
-    XFree(formats);
-    return found;
-}
-
-// The window uses the screen's default visual; the simulator draws only 8-bit channels in 32-bit
-// pixels, in the server's byte order.
-PixelFormat FormatOf(::Display* display)
-{
-    int screen = DefaultScreen(display);
-    const Visual* visual = DefaultVisual(display, screen);
-    int red = ByteShift(visual->red_mask);
-    int green = ByteShift(visual->green_mask);
-    int blue = ByteShift(visual->blue_mask);
-    if (visual->c_class != TrueColor || red < 0 || green < 0 || blue < 0 ||
-        !Has32BitPixels(display, DefaultDepth(display, screen)))
-        Unusable("the X screen is not 24-bit TrueColor in 32-bit pixels, which the window needs");
-    bool serverLittle = ImageByteOrder(display) == LSBFirst;
-    bool hostLittle = std::endian::native == std::endian::little;
-    auto place = [&](int shift) { return uint8_t(serverLittle == hostLittle ? shift : 24 - shift); };
-    return PixelFormat{place(red), place(green), place(blue)};
-}
-
 uint32_t Side(uint32_t size)
 {
     return std::clamp<uint32_t>(size, 1, MaxSide);
@@ -81,7 +42,10 @@ X11Window::X11Window(WindowInput input) : S(std::make_unique<State>())
     S->Connection = XOpenDisplay(nullptr);
     if (!S->Connection)
         Unusable("cannot open the X display");
-    S->Format = FormatOf(S->Connection);
+    std::optional<PixelFormat> format = ServerPixelFormat(S->Connection);
+    if (!format)
+        Unusable("the X screen is not 24-bit TrueColor in 32-bit pixels, which the window needs");
+    S->Format = *format;
     S->Input = std::move(input);
     S->Protocols = XInternAtom(S->Connection, "WM_PROTOCOLS", False);
     S->DeleteWindow = XInternAtom(S->Connection, "WM_DELETE_WINDOW", False);
@@ -209,6 +173,11 @@ void X11Window::Show(const WindowImage& image, bool changed)
 unsigned long X11Window::Id() const
 {
     return S->Placed && S->Mapped && !S->Gone && !DestroyedByOthers(S->Handle) ? S->Handle : 0;
+}
+
+uint64_t X11Window::Size() const
+{
+    return uint64_t{S->Width} << 16 | S->Height;
 }
 
 int X11Window::Descriptor() const

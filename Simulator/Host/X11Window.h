@@ -24,6 +24,8 @@ public:
     // server has mapped it (a window manager may hold it back until a user has placed it), while it
     // is hidden, and once it is gone.
     unsigned long Id() const;
+    // The window's inside as the server last reported it, in pixels: width times 65536 plus height.
+    uint64_t Size() const;
 
     void Follow(const WindowLook& look) override;
     void Show(const WindowImage& image, bool changed) override;

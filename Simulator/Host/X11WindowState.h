@@ -55,6 +55,7 @@ private:
     void Resized(uint32_t width, uint32_t height);
     void ReleaseHeldKeys();
     void MappedByOthers(bool mapped);
+    void TakeFocusWithoutManager();
     void StateChanged();
 };
 

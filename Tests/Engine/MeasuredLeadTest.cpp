@@ -2,6 +2,7 @@
 // until there are samples, then at once what they ask for, a high percentile of the frames' times plus a margin that grows with the
 // errors, at once higher after a miss and slowly lower, within its bounds.
 #include "Engine/Presentation/MeasuredLead.h"
+#include "Tests/Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Hz144,
                  {},
                  {{20.0, true, Few}},
-                 Hz144 + MeasuredLead::TickWaitOvershootMs}));
+                 Hz144 + MeasuredLead::TickWaitOvershootMs}),
+    TestSupport::PrintedName());
 
 } // namespace

@@ -134,7 +134,7 @@ TEST_F(HeldServerTest, ThePacingViewSendsNoMoreToAServerThatStoppedReading)
             for (uint64_t n = 0; n < 200; ++n) {
                 history.Add(Sim::RefreshRecord{n, Sim::BootCount + Sim::Ticks(n) * 45'000, uint32_t(n), true, {}},
                             totals);
-                view->Draw(history, beside);
+                view->Draw(history, beside, 200 * 100, "HeldServerTest", 60.0);
                 if (n == 0)
                     Server->Hold(true);
             }

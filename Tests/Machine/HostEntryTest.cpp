@@ -114,6 +114,9 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
         {"PLAINPANE_SIM_SCREENSHOT=" + folder / "shot.png",
          ": cannot write " + folder / "shot.png" + ": it is a folder"},
         {"PLAINPANE_SIM_TRACE=" + folder / "run", ": cannot write " + folder / "run.presents.csv" + ": it is a folder"},
+        {"PLAINPANE_SIM_PACING_SCREENSHOT=" + folder / "shot.png",
+         "PLAINPANE_SIM_PACING_SCREENSHOT=" + folder / "shot.png" + ": cannot write " + folder / "shot.png" +
+             ": it is a folder"},
         {"PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json",
          "PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json" + ": cannot write " + folder / "missing/run.json" +
              ": the folder " + folder / "missing" + " does not exist"},

@@ -2,6 +2,7 @@
 // every start-up step that fails, with nothing printed by the program itself.
 #include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/CaseName.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -195,12 +196,17 @@ TEST_P(FailingStartup, EndsWith2989AndPrintsNothing)
     EXPECT_TRUE(answer.ends_with("(PLAINPANE_SIM_FAIL)")) << result.Errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, FailingStartup, testing::ValuesIn(StartupCalls));
+INSTANTIATE_TEST_SUITE_P(Program, FailingStartup, testing::ValuesIn(StartupCalls), TestSupport::PrintedName());
 
 struct AdapterCase {
     const char* Adapters;
     int ExitCode;
 };
+
+void PrintTo(const AdapterCase& c, std::ostream* out)
+{
+    *out << c.Adapters;
+}
 
 class AdapterChoice : public testing::TestWithParam<AdapterCase> {};
 
@@ -215,7 +221,8 @@ TEST_P(AdapterChoice, TakesTheFirstHardwareAdapterWithMonitoredFences)
 INSTANTIATE_TEST_SUITE_P(Program, AdapterChoice,
                          testing::Values(AdapterCase{"software", 2989}, AdapterCase{"hardware-nofences,hardware", 0},
                                          AdapterCase{"hardware-fl11_1,hardware", 2989},
-                                         AdapterCase{"software,hardware-nofences", 2989}));
+                                         AdapterCase{"software,hardware-nofences", 2989}),
+                         TestSupport::PrintedName());
 
 // The program's shaders with a pixel shader whose inputs leave out the SV_Position that the vertex
 // shader writes first, so that its UV and Color sit one register below where they are written.
