@@ -2,6 +2,7 @@
 // virtual time beside Plainpane4, the quickest to react of the ten, and beside PeerWaitable: what
 // it drew and when its presents reached the screen are read from the trace.
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +88,8 @@ double MedianMsUntilDisplayed(const TraceFiles& trace, double from, double to)
 {
     std::vector<double> times;
     for (const PresentRow& present : trace.Presents)
-        if (!present.Dropped && present.Time >= from && present.Time < to)
-            times.push_back(present.MsUntilDisplayed);
+        if (present.MsUntilDisplayed && present.Time >= from && present.Time < to)
+            times.push_back(*present.MsUntilDisplayed);
     return Median(times);
 }
 
@@ -122,7 +123,8 @@ TEST_P(AdaptiveOn, ShowsANewFrameAtEveryRefreshAndReactsSoonerThanTheFixedLead)
 
 INSTANTIATE_TEST_SUITE_P(Machines, AdaptiveOn,
                          testing::Values(Machine{60, 1}, Machine{144, 1}, Machine{240, 1}, Machine{60, 4},
-                                         Machine{144, 4}));
+                                         Machine{144, 4}),
+                         TestSupport::PrintedName());
 
 // The median first motion of presses at `press` and after it at phases spread over a refresh,
 // each in a run of its own on the machine `settings` describe, that ends soon after it.
@@ -178,6 +180,7 @@ TEST_P(AdaptiveWithJitterOnSeed, ReactsSoonerThanTheWaitableLoop)
               MedianFirstMotionMsOfRunsPressedAt("PeerWaitable", 144, 1.0001, machine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, AdaptiveWithJitterOnSeed, testing::Values(2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Seeds, AdaptiveWithJitterOnSeed, testing::Values(2, 3, 4),
+                         [](const testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace
