@@ -3,26 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-double AdaptiveLead::LeadMs(const Timing& timing) const
+AdaptiveLead::Estimate AdaptiveLead::At(const Timing& timing) const
 {
     Longest longest = LongestAt(timing);
     if (!longest.Any)
-        return InitialMs;
+        return Estimate{InitialMs, InitialMs, false};
     if (Fits(longest, timing))
-        return longest.WorkMs + Jitter.MarginMs(timing.RefreshMs);
-    return timing.RefreshMs + longest.CpuMs + CpuMarginMs;
-}
-
-double AdaptiveLead::WorkMs(const Timing& timing) const
-{
-    Longest longest = LongestAt(timing);
-    return longest.Any ? longest.WorkMs : InitialMs;
-}
-
-bool AdaptiveLead::WorkFits(const Timing& timing) const
-{
-    Longest longest = LongestAt(timing);
-    return longest.Any && Fits(longest, timing);
+        return Estimate{longest.WorkMs + Jitter.MarginMs(timing.RefreshMs), longest.WorkMs, true};
+    return Estimate{timing.RefreshMs + longest.CpuMs + CpuMarginMs, longest.WorkMs, false};
 }
 
 AdaptiveLead::Longest AdaptiveLead::LongestAt(const Timing& timing) const
@@ -38,9 +26,13 @@ AdaptiveLead::Longest AdaptiveLead::LongestAt(const Timing& timing) const
         if (frame.Ticks > 0)
             tick = std::max(tick, frame.TicksMs / frame.Ticks);
     };
-    for (int32_t k = 0; k < FrameCount; ++k)
-        if (timing.NowMs - Frames[static_cast<size_t>(k)].AtMs <= WorkWindowMs)
-            take(Frames[static_cast<size_t>(k)]);
+    // From the newest back, as far as the window goes: the frames come in the order they ended.
+    for (int32_t k = 0; k < FrameCount; ++k) {
+        const Work& frame = Frames[static_cast<size_t>((NextFrame - 1 - k + FrameCapacity) % FrameCapacity)];
+        if (timing.NowMs - frame.AtMs > WorkWindowMs)
+            break;
+        take(frame);
+    }
     // After a pause in the frames (a stall, a minimized window) the last one measured still tells
     // more than the initial guess.
     if (std::isinf(whole) && FrameCount > 0)

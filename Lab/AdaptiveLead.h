@@ -33,15 +33,16 @@ public:
         double TickMs;
     };
 
-    // The lead for a frame made at `timing`.
-    double LeadMs(const Timing& timing) const;
-    // The longest work alone, the lead without the margin (the initial lead until a frame is
-    // measured).
-    double WorkMs(const Timing& timing) const;
-    // Whether that lead is the work and the margin, rather than a refresh and the CPU's part: the
-    // frame's GPU work can start as soon as its list is executed, and end a margin before the
-    // refresh.
-    bool WorkFits(const Timing& timing) const;
+    // What a frame made at `timing` is given: the lead; the longest work alone, the lead without
+    // the margin (both the initial lead until a frame is measured); and whether the lead is the
+    // work and the margin, rather than a refresh and the CPU's part: the frame's GPU work can start
+    // as soon as its list is executed, and end a margin before the refresh.
+    struct Estimate {
+        double LeadMs;
+        double WorkMs;
+        bool Fits;
+    };
+    Estimate At(const Timing& timing) const;
 
     // One frame's work, measured at `atMs`. The CPU's part, from its sample until it was recorded,
     // of which `ticks` ticks took `ticksMs`; the GPU's, from when it could start (once recorded and

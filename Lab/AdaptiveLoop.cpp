@@ -202,9 +202,10 @@ FramePlan AdaptiveLoop::Plan(FrameTarget target, double now)
     double predicted = Refreshes.Predict(target.Refresh);
     plan.RefreshMs = Milliseconds(predicted - Refreshes.Predict(target.Refresh - 1));
     AdaptiveLead::Timing timing{Milliseconds(now), plan.RefreshMs, App.GetTickPeriod()};
-    plan.Fitted = Lead.WorkFits(timing);
-    double work = Lead.WorkMs(timing) * GlobalClock.TicksPerMillisecond;
-    plan.Deadline = predicted - Lead.LeadMs(timing) * GlobalClock.TicksPerMillisecond;
+    AdaptiveLead::Estimate estimate = Lead.At(timing);
+    plan.Fitted = estimate.Fits;
+    double work = estimate.WorkMs * GlobalClock.TicksPerMillisecond;
+    plan.Deadline = predicted - estimate.LeadMs * GlobalClock.TicksPerMillisecond;
     // Begun later than this, the frame's work would end after its refresh (with its GPU work
     // started at once), or its CPU's part after the refresh that frees the swap chain.
     plan.LatestStart = plan.Fitted ? predicted - work

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 class JitterMargin {
@@ -46,4 +47,8 @@ private:
     int32_t ErrorCount = 0;
     double Squares = 0.0; // of the errors remembered
     double Scale = 1.0;
+    // The multiple of the error that the margin is at the last refresh period asked for: it
+    // depends on the period alone.
+    mutable double MultipleFor = NAN;
+    mutable double Multiple = 0.0;
 };

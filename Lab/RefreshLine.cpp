@@ -24,6 +24,7 @@ void RefreshLine::Report(int32_t index, uint32_t numbering, double time)
         Numbering = numbering;
         Count = 0;
         Next = 0;
+        SinceFit = 0;
     }
     const Sample& last = Samples[static_cast<size_t>((Next + Capacity - 1) % Capacity)];
     if (Count > 0 && index <= last.Index)
@@ -31,7 +32,9 @@ void RefreshLine::Report(int32_t index, uint32_t numbering, double time)
     Samples[static_cast<size_t>(Next)] = Sample{index, time};
     Next = (Next + 1) % Capacity;
     Count = Count < Capacity ? Count + 1 : Capacity;
-    if (Count >= 2)
+    // The line changes little from one report to the next: it is fitted again every few reports,
+    // and from the second on, so that a change of rate is seen from the start.
+    if (Count == 2 || (Count > 2 && ++SinceFit >= ReportsBetweenFits))
         Fit();
 }
 
@@ -53,6 +56,7 @@ int32_t RefreshLine::UnderWay(double time) const
 // bend it.
 void RefreshLine::Fit()
 {
+    SinceFit = 0;
     std::array<Sample, Capacity> inOrder{};
     for (int32_t k = 0; k < Count; ++k)
         inOrder[static_cast<size_t>(k)] = Samples[static_cast<size_t>((Next - Count + k + Capacity) % Capacity)];

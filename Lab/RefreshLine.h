@@ -16,6 +16,8 @@ public:
     // Reports the line goes through, and the fewest it predicts from.
     static constexpr int32_t Capacity = 128;
     static constexpr int32_t MinReports = 32;
+    // Reports between two fits of the line.
+    static constexpr int32_t ReportsBetweenFits = 8;
 
     // Refresh `index` of the numbering `numbering` came at `time` (clock ticks). A report of
     // another numbering, or a quarter of a refresh off the line through the reports before it (the
@@ -41,6 +43,7 @@ private:
     std::array<Sample, Capacity> Samples{};
     int32_t Next = 0;
     int32_t Count = 0;
+    int32_t SinceFit = 0;
     uint32_t Numbering = 0;
     // The line, about the newest report: its index, its fitted time and the period.
     int32_t AnchorIndex = 0;

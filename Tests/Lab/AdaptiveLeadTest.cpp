@@ -43,8 +43,9 @@ TEST_P(LeadAfter, Frames)
         lead.Jitter.AddError(error);
     AdaptiveLead::Timing timing{c.NowMs, Refresh, 2.0};
     double margin = c.Fits ? lead.Jitter.MarginMs(Refresh) : 0.0;
-    EXPECT_NEAR(lead.LeadMs(timing), c.ExpectedMs + margin, 1e-9);
-    EXPECT_EQ(lead.WorkFits(timing), c.Fits);
+    AdaptiveLead::Estimate estimate = lead.At(timing);
+    EXPECT_NEAR(estimate.LeadMs, c.ExpectedMs + margin, 1e-9);
+    EXPECT_EQ(estimate.Fits, c.Fits);
 }
 
 constexpr double Window = AdaptiveLead::WorkWindowMs;
@@ -87,7 +88,7 @@ TEST(AdaptiveLead, CountsAsManyTicksAsARefreshHoldsAtTheLongestTicksCost)
     lead.AddWork(AdaptiveLead::Work{100.0, 0.04, 1.0, 3, 0.015});
     lead.AddWork(AdaptiveLead::Work{110.0, 0.03, 1.0, 2, 0.012});
     AdaptiveLead::Timing timing{120.0, Refresh, 2.0};
-    EXPECT_NEAR(lead.LeadMs(timing), 0.04 - 0.015 + 1.0 + 4 * 0.006, 1e-12);
+    EXPECT_NEAR(lead.At(timing).LeadMs, 0.04 - 0.015 + 1.0 + 4 * 0.006, 1e-12);
 }
 
 } // namespace
