@@ -45,7 +45,7 @@ bool SetTimer(HANDLE timer, double dueIn)
 // The wait's limit in whole milliseconds: a couple beyond the interrupt, should the timer never fire.
 DWORD Limit(double interrupt, double now)
 {
-    return static_cast<DWORD>((interrupt - now) / GlobalClock.TicksPerMillisecond) + 2;
+    return static_cast<DWORD>(std::max(0.0, (interrupt - now) / GlobalClock.TicksPerMillisecond)) + 2;
 }
 
 } // namespace
