@@ -185,8 +185,7 @@ Ticks Machine::TimeoutDeadline(uint32_t milliseconds) const
     Ticks now = Now();
     if (milliseconds == 0)
         return now;
-    Ticks requested = now + static_cast<Ticks>(milliseconds) * TicksPerMillisecond;
-    return (requested + Period - 1) / Period * Period;
+    return FirstInterruptFrom(now + static_cast<Ticks>(milliseconds) * TicksPerMillisecond);
 }
 
 void Machine::Handle(ScriptVerb verb, ScriptHandler handler)

@@ -80,6 +80,8 @@ public:
     // When a wait of `milliseconds` that starts now expires: the first interrupt at or after
     // now + milliseconds; now itself for 0; Never for 0xFFFFFFFF.
     Ticks TimeoutDeadline(uint32_t milliseconds) const;
+    // The first interrupt at or after `due`: when a timer due then expires.
+    Ticks FirstInterruptFrom(Ticks due) const { return (due + Period - 1) / Period * Period; }
 
     // The next platform call returns `delay` later, as if the CPU had been busy.
     void Stall(Ticks delay) { PendingStall += delay; }
