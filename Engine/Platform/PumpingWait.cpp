@@ -4,10 +4,7 @@
 
 namespace {
 
-// The kinds of message that end a wait early so that they can be dispatched.
-constexpr DWORD WakeMask = QS_POSTMESSAGE | QS_PAINT | QS_SENDMESSAGE;
-
-// The messages a wait takes: exactly the kinds of the wake mask. Not PM_QS_POSTMESSAGE, which would
+// The messages a wait takes: exactly the kinds of PumpingWakeMask. Not PM_QS_POSTMESSAGE, which would
 // also take hot-key and timer messages.
 constexpr UINT PeekFlags = PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE | (QS_POSTMESSAGE << 16);
 
@@ -32,6 +29,8 @@ DWORD Remaining(double total, int64_t start)
 
 } // namespace
 
+HWND* ProgramWindow = nullptr;
+
 void PumpMessages()
 {
     MSG message{};
@@ -43,8 +42,13 @@ void PumpMessages()
         // The WM_QUIT is consumed here: the wait goes on.
         if (ExitCodeTarget)
             *ExitCodeTarget = static_cast<int32_t>(message.wParam);
-        if (HWND active = GetActiveWindow())
-            DestroyWindow(active);
+        // Without the activation (another program has it, or the window is minimized) the quit
+        // still ends the program, as the main loop's does: its own window goes instead.
+        HWND window = GetActiveWindow();
+        if (!window && ProgramWindow)
+            window = *ProgramWindow;
+        if (window)
+            DestroyWindow(window);
     }
 }
 
@@ -57,7 +61,7 @@ bool PumpingWait(HANDLE handle, uint32_t milliseconds)
     int64_t start = Now();
     DWORD wait = timeout;
     while (true) {
-        DWORD result = wait != 0 ? MsgWaitForMultipleObjects(1, &handle, FALSE, wait, WakeMask)
+        DWORD result = wait != 0 ? MsgWaitForMultipleObjects(1, &handle, FALSE, wait, PumpingWakeMask)
                                  : WaitForSingleObject(handle, 0);
         if (result == WAIT_OBJECT_0)
             return true;
@@ -82,7 +86,7 @@ void PumpingSleep(int32_t milliseconds)
     int64_t start = Now();
     DWORD wait = n;
     while (true) {
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, WakeMask) != WAIT_OBJECT_0)
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, PumpingWakeMask) != WAIT_OBJECT_0)
             return;
         PumpMessages();
         if (n == INFINITE)

@@ -7,6 +7,7 @@
 // success.
 #include "Simulator/Host/OutputFiles.h"
 #include "Simulator/Host/Session.h"
+#include "Simulator/Host/Summary.h"
 #include "Simulator/Host/Watchdog.h"
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Win32/System.h"
@@ -37,7 +38,8 @@ Sim::Environment ReadEnvironment()
 }
 
 // The program takes no arguments; the machine answers --help (or -h) alone with its settings and
-// refuses anything else, so that a user who tries an option learns where the settings are.
+// its script's commands, and refuses anything else, so that a user who tries an option learns
+// where the settings are.
 std::optional<int> AnswerArguments(int argc, char** argv)
 {
     if (argc <= 1)
@@ -45,19 +47,16 @@ std::optional<int> AnswerArguments(int argc, char** argv)
     std::string first = argv[1];
     if (argc == 2 && (first == "--help" || first == "-h")) {
         std::printf("%s runs on the simulated machine. The program takes no arguments; the machine is set\n"
-                    "with these environment variables:\n%s",
-                    std::filesystem::path(argv[0]).filename().c_str(), Sim::DescribeSettings().c_str());
+                    "with these environment variables:\n%s"
+                    "The script's events, TIME COMMAND ARGS separated by ';' (TIME since the machine's start,\n"
+                    "such as 500ms, 2.5s or 750us), take these commands:\n%s",
+                    std::filesystem::path(argv[0]).filename().c_str(), Sim::DescribeSettings().c_str(),
+                    Sim::DescribeScript().c_str());
         return 0;
     }
     std::fprintf(stderr, "simulator: the program takes no arguments; the machine is set with PLAINPANE_SIM_* "
                          "variables (--help lists them)\n");
     return static_cast<int>(Sim::ExitCode::BadSettings);
-}
-
-int ExitStatus(int exitCode)
-{
-    int low = exitCode & 0xFF;
-    return low == 0 && exitCode != 0 ? 1 : low;
 }
 
 } // namespace
@@ -82,9 +81,5 @@ int main(int argc, char** argv)
     wchar_t commandLine[] = L"";
     int exitCode = wWinMain(Win32::ProcessInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
     Sim::StopWatchdog();
-    // A trace or screenshot that the host could not write is a failure of the run, whatever
-    // the program returned: nothing it asked for may go missing without the exit code saying so.
-    if (!session.Finish(exitCode))
-        return static_cast<int>(Sim::ExitCode::HostFailure);
-    return ExitStatus(exitCode);
+    return Sim::ExitStatus(session.Finish(exitCode));
 }

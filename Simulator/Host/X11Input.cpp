@@ -2,6 +2,7 @@
 // window manager's close button (WM_DELETE_WINDOW) or the window's destruction by someone else,
 // a new size, iconifying and de-iconifying (minimize, restore), and the keyboard focus coming and
 // going (activation). Other keys, moves and the pointer mean nothing to the simulated machine.
+#include "Simulator/Host/X11Errors.h"
 #include "Simulator/Host/X11WindowState.h"
 
 #include <X11/Xutil.h>
@@ -41,9 +42,7 @@ bool Moves(const XFocusChangeEvent& event)
 
 ScriptEvent Event(ScriptVerb verb)
 {
-    ScriptEvent event;
-    event.Verb = verb;
-    return event;
+    return ScriptEvent{.Verb = verb};
 }
 
 } // namespace
@@ -61,12 +60,12 @@ void X11Window::State::Receive(const XEvent& event)
         break;
     case FocusIn:
         if (Moves(event.xfocus))
-            Input(Event(ScriptVerb::Activate));
+            Input(Event("activate"));
         break;
     case FocusOut:
         if (Moves(event.xfocus)) {
             ReleaseHeldKeys();
-            Input(Event(ScriptVerb::Deactivate));
+            Input(Event("deactivate"));
         }
         break;
     case ConfigureNotify:
@@ -77,11 +76,14 @@ void X11Window::State::Receive(const XEvent& event)
         break;
     case ClientMessage:
         if (event.xclient.message_type == Protocols && Atom(event.xclient.data.l[0]) == DeleteWindow)
-            Input(Event(ScriptVerb::Close));
+            Input(Event("close"));
         break;
     case MapNotify:
     case UnmapNotify:
+        Placed = Placed || event.type == MapNotify;
         MappedByOthers(event.type == MapNotify);
+        if (event.type == MapNotify)
+            TakeFocusWithoutManager();
         break;
     case PropertyNotify:
         if (event.xproperty.atom == WmState)
@@ -90,7 +92,7 @@ void X11Window::State::Receive(const XEvent& event)
     case DestroyNotify:
         Gone = true;
         Surface.reset();
-        Input(Event(ScriptVerb::Close));
+        Input(Event("close"));
         break;
     default:
         break;
@@ -110,6 +112,20 @@ void X11Window::State::MappedByOthers(bool mapped)
     Viewable = mapped;
     if (!Managed)
         Iconified = !mapped;
+}
+
+// Without a window manager (Xvfb alone) the keys go to the window under the pointer, wherever that
+// is: the window takes the focus when it is mapped, as a manager would give it. A manager is the
+// one client that redirects the root window's children (ICCCM 4.2.2); with one, the focus is its
+// to give.
+void X11Window::State::TakeFocusWithoutManager()
+{
+    XWindowAttributes root{};
+    if (!XGetWindowAttributes(Connection, DefaultRootWindow(Connection), &root) ||
+        (root.all_event_masks & SubstructureRedirectMask))
+        return;
+    // A window unmapped again meanwhile cannot take it; it takes it at its next map.
+    X11Accepts(Connection, [this] { XSetInputFocus(Connection, Handle, RevertToParent, CurrentTime); });
 }
 
 // Under a window manager WM_STATE says whether the window is iconic (ICCCM 4.1.3.1).
@@ -143,7 +159,7 @@ void X11Window::State::Settle()
     Iconic = *Iconified;
     Iconified.reset();
     Dirty = Dirty || !Iconic;
-    Input(Event(Iconic ? ScriptVerb::Minimize : ScriptVerb::Restore));
+    Input(Event(Iconic ? ScriptVerb("minimize") : ScriptVerb("restore")));
 }
 
 // A key held down repeats as further presses (the connection asks for detectable auto-repeat), as
@@ -154,7 +170,7 @@ void X11Window::State::Key(XKeyEvent event, bool down)
     if (!key)
         return;
     Held[size_t(*key)] = down;
-    ScriptEvent input = Event(ScriptVerb::Key);
+    ScriptEvent input = Event("key");
     input.Key = *key;
     input.Down = down;
     Input(input);
@@ -167,7 +183,7 @@ void X11Window::State::ReleaseHeldKeys()
         if (!Held[key])
             continue;
         Held[key] = false;
-        ScriptEvent input = Event(ScriptVerb::Key);
+        ScriptEvent input = Event("key");
         input.Key = ScriptKey(key);
         input.Down = false;
         Input(input);
@@ -182,9 +198,9 @@ void X11Window::State::Resized(uint32_t width, uint32_t height)
         return;
     Width = width;
     Height = height;
-    ScriptEvent input = Event(ScriptVerb::Resize);
-    input.X = int32_t(width);
-    input.Y = int32_t(height);
+    ScriptEvent input = Event("resize");
+    input.Width = int32_t(width);
+    input.Height = int32_t(height);
     Input(input);
 }
 

@@ -31,8 +31,7 @@ Machine::Machine(Settings settings, HostClock* host)
       MainThread(std::this_thread::get_id()),
       CallCost(static_cast<Ticks>(std::llround(Setup.CallUs * TicksPerMicrosecond))),
       Points(Setup.Fail),
-      Generator(Setup.Seed),
-      TheTimeline(Setup.TimelinePath.empty() ? nullptr : std::make_unique<Timeline>())
+      Generator(Setup.Seed)
 {
     if (Active)
         SimulatorFault("a second machine was built while one is running");
@@ -41,6 +40,7 @@ Machine::Machine(Settings settings, HostClock* host)
     if (Host)
         HostOrigin = Host->Now();
     Active = this;
+    Handle("stall", [this](const ScriptEvent& event) { Stall(FromMilliseconds(event.Milliseconds)); });
 }
 
 Machine::~Machine()
@@ -108,8 +108,13 @@ void Machine::Enter(const char* call)
     Ticks busyUntil = now + stall + (Host ? 0 : CallCost);
     if (Host)
         Host->TakeInput(HostTime(now));
-    if (stall > 0)
+    if (stall > 0) {
         StallEnd = busyUntil;
+        if (TheTimeline)
+            TheTimeline->Slice(Timeline::Program, "stall", now, now + stall,
+                               "\"ms\":" + JsonMilliseconds(stall) + ",\"call\":\"" + call +
+                                   "\",\"cause\":\"the script's stall\"");
+    }
     // Most calls pass no event's time: the virtual clock just moves on, and in real time a call
     // that serves no stall has nothing to wait for.
     if (Events.NextTime() > busyUntil) {
@@ -180,21 +185,20 @@ Ticks Machine::TimeoutDeadline(uint32_t milliseconds) const
     Ticks now = Now();
     if (milliseconds == 0)
         return now;
-    Ticks requested = now + static_cast<Ticks>(milliseconds) * TicksPerMillisecond;
-    return (requested + Period - 1) / Period * Period;
+    return FirstInterruptFrom(now + static_cast<Ticks>(milliseconds) * TicksPerMillisecond);
 }
 
 void Machine::Handle(ScriptVerb verb, ScriptHandler handler)
 {
-    Handlers[static_cast<int>(verb)] = std::move(handler);
+    Handlers[verb.Index()] = std::move(handler);
 }
 
 void Machine::Inject(const ScriptEvent& event)
 {
-    const ScriptHandler& handler = Handlers[static_cast<int>(event.Verb)];
+    const ScriptHandler& handler = Handlers[event.Verb.Index()];
     if (!handler)
-        SimulatorFault(std::string("input '") + ScriptVerbName(event.Verb) +
-                       "' came from outside, but no part of the machine takes it");
+        SimulatorFault(std::string("input '") + event.Verb.Name() + "' came from outside, but " +
+                       event.Verb.Row().Owner + ", which takes it, is not on this machine");
     Schedule(Now(), [&handler, event] { handler(event); });
 }
 
@@ -204,11 +208,11 @@ void Machine::Start()
     if (!Points.Check(error))
         Fatal(ExitCode::BadSettings, error);
     for (const ScriptEvent& event : Setup.Script) {
-        const ScriptHandler& handler = Handlers[static_cast<int>(event.Verb)];
+        const ScriptHandler& handler = Handlers[event.Verb.Index()];
         if (!handler)
-            Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_SCRIPT: '") + ScriptVerbName(event.Verb) +
-                                             "' needs a part of the machine that this run does not have");
-        Schedule(BootCount + event.At, [&handler, event] { handler(event); });
+            Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_SCRIPT: '") + event.Verb.Name() + "' needs " +
+                                             event.Verb.Row().Owner + ", which this run does not have");
+        Schedule(BootCount + event.At, [&handler, &event] { handler(event); });
     }
     if (Setup.Duration)
         Schedule(BootCount + *Setup.Duration, [this] { EndOfRun(); });
@@ -216,8 +220,8 @@ void Machine::Start()
 
 void Machine::EndOfRun()
 {
-    if (const ScriptHandler& close = Handlers[static_cast<int>(ScriptVerb::Close)])
-        close(ScriptEvent{});
+    if (const ScriptHandler& close = Handlers[ScriptVerb("close").Index()])
+        close(ScriptEvent{.Verb = "close"});
     ExpectExitBy(Now() + ExitGrace);
 }
 

@@ -18,6 +18,7 @@
 #include "Simulator/Machine/Settings.h"
 #include "Simulator/Machine/Timeline.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -40,9 +41,10 @@ public:
     const Settings& Config() const { return Setup; }
     Random& Rng() { return Generator; }
     FailPoints& Failures() { return Points; }
-    // The timeline the layers record into; null unless the settings ask for one.
-    Timeline* Recording() { return TheTimeline.get(); }
-    const Timeline* Recording() const { return TheTimeline.get(); }
+    // The timeline the layers record into; null unless the run records one (the settings ask for
+    // it, and the host gives it here once it has its file).
+    Timeline* Recording() { return TheTimeline; }
+    void Record(Timeline* timeline) { TheTimeline = timeline; }
     bool OnMainThread() const { return std::this_thread::get_id() == MainThread; }
 
     // The performance counter, and the time since the machine started.
@@ -78,6 +80,8 @@ public:
     // When a wait of `milliseconds` that starts now expires: the first interrupt at or after
     // now + milliseconds; now itself for 0; Never for 0xFFFFFFFF.
     Ticks TimeoutDeadline(uint32_t milliseconds) const;
+    // The first interrupt at or after `due`: when a timer due then expires.
+    Ticks FirstInterruptFrom(Ticks due) const { return (due + Period - 1) / Period * Period; }
 
     // The next platform call returns `delay` later, as if the CPU had been busy.
     void Stall(Ticks delay) { PendingStall += delay; }
@@ -85,7 +89,8 @@ public:
     // watchdogs do not count that time against it. Safe to read from a signal handler.
     bool Stalling() const { return InStall.load(); }
 
-    // What the script's commands do is up to the layers that own them.
+    // What the script's commands do is up to the layers that own them (each row of ScriptVerbs
+    // names its owner); the machine itself carries out `stall`.
     using ScriptHandler = std::function<void(const ScriptEvent&)>;
     void Handle(ScriptVerb verb, ScriptHandler handler);
     // Input from outside the machine (a real keyboard and window): the verb's handler runs now, in
@@ -139,14 +144,14 @@ private:
     EventQueue Events;
     FailPoints Points;
     Random Generator;
-    ScriptHandler Handlers[ScriptVerbCount];
+    std::array<ScriptHandler, std::size(ScriptVerbs)> Handlers;
     std::atomic<const char*> Last{"(none)"};
     std::atomic<uint64_t> Calls{0};
     std::string LastFailureLine;
     std::atomic<bool> InStall{false};
     std::atomic<const char*> ReportedHang{nullptr}; // lock-free, so a signal handler may set it
     std::atomic<bool> TakenHang{false};
-    std::unique_ptr<Timeline> TheTimeline;
+    Timeline* TheTimeline = nullptr;
 };
 
 } // namespace Sim

@@ -17,7 +17,6 @@ constexpr std::string_view Prefix = "PLAINPANE_SIM_";
 constexpr double MaxJitterUs = 5000.0;
 constexpr double MinDpiScale = 1.0;
 constexpr double MaxDpiScale = 4.0;
-constexpr double MaxGpuMs = 1000.0;
 constexpr double MaxCallUs = 1000.0;
 constexpr size_t MaxAdapters = 16;
 constexpr size_t MaxFailPoints = 64;
@@ -170,6 +169,14 @@ const std::vector<Variable>& Variables()
              s.ScreenshotPath = std::string(t);
              return t.size() > 4 && t.ends_with(".png");
          }},
+        {"PACING_SCREENSHOT",
+         "a path ending in .png: the pacing view as it stands when the run ends, in either clock, with a window or "
+         "without",
+         "none",
+         [](std::string_view t, Settings& s) {
+             s.PacingScreenshotPath = std::string(t);
+             return t.size() > 4 && t.ends_with(".png");
+         }},
         {"TIMELINE", "a path ending in .json: the run's timeline in the Chrome trace event format", "none",
          [](std::string_view t, Settings& s) {
              s.TimelinePath = std::string(t);
@@ -228,7 +235,7 @@ bool CheckScriptWithinRun(const Environment& environment, const Settings& settin
                                    ? std::string(Prefix) + "DURATION=" + Seconds(*settings.Duration)
                                    : "the default duration of a virtual-time run, " + Seconds(*settings.Duration) +
                                          "; PLAINPANE_SIM_DURATION sets another";
-        error = std::string(Prefix) + "SCRIPT: the event '" + Seconds(event.At) + " " + ScriptVerbName(event.Verb) +
+        error = std::string(Prefix) + "SCRIPT: the event '" + Seconds(event.At) + " " + event.Verb.Name() +
                 "' comes after the end of the run (" + duration + ")";
         return false;
     }

@@ -17,6 +17,11 @@ struct BadValue {
     const char* Accepted; // a part of the message that says what would have been accepted
 };
 
+void PrintTo(const BadValue& c, std::ostream* out)
+{
+    *out << "PLAINPANE_SIM_" << c.Variable << "=\"" << c.Value << '"';
+}
+
 class BadSettingTest : public testing::TestWithParam<BadValue> {};
 
 TEST_P(BadSettingTest, NamesTheVariableTheValueAndWhatIsAccepted)
@@ -46,8 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"FAIL", "CreateWindowExW#0", "Call#N (N from 1)"},
         BadValue{"FAIL", "Create Window", "Call#N (N from 1)"},
         BadValue{"FAIL", "CreateWindowExW#x", "Call#N (N from 1)"},
-        BadValue{"SCREENSHOT", "shot.jpg", "ending in .png"}, BadValue{"VALIDATION", "maybe", "abort, warn"},
-        BadValue{"QUIET", "yes", "1 (no summary), 0"}, BadValue{"TRACE", "", "a path prefix"},
+        BadValue{"SCREENSHOT", "shot.jpg", "ending in .png"}, BadValue{"PACING_SCREENSHOT", ".png", "ending in .png"},
+        BadValue{"VALIDATION", "maybe", "abort, warn"}, BadValue{"QUIET", "yes", "1 (no summary), 0"},
+        BadValue{"TRACE", "", "a path prefix"},
         BadValue{"SCRIPT", "1s explode", "unknown command; accepted: key, close"},
         BadValue{"SCRIPT", "soon close", "does not start with a time"}),
     [](const testing::TestParamInfo<BadValue>& info) {
@@ -129,18 +135,29 @@ TEST(SettingsTest, ValuesAreReadIntoTheRecord)
     EXPECT_EQ(settings->Script.size(), 1u);
 }
 
-// The display's rate comes from the setting at the start and from the script's `refresh` later:
-// both take the same rates.
-TEST(SettingsTest, TheRefreshRateSettingAndTheScriptTakeTheSameRange)
+// The display's rate and a list's GPU time come from a setting at the start and from a script
+// command later: both take the same values.
+TEST(SettingsTest, ASettingAndTheScriptCommandThatChangesItLaterTakeTheSameRange)
 {
-    for (const char* hz : {"0.1", "0.999", "1", "59.94", "1000", "1000.001"}) {
-        std::string error;
-        bool setting = Parse({{"PLAINPANE_SIM_REFRESH_HZ", hz}}, error).has_value();
-        std::vector<ScriptEvent> events;
-        bool script = ParseScript("1s refresh " + std::string(hz), events, error);
-        EXPECT_EQ(setting, script) << hz;
-        double value = std::stod(hz);
-        EXPECT_EQ(setting, value >= 1.0 && value <= 1000.0) << hz;
+    struct Case {
+        const char* Setting;
+        const char* Command;
+        double Low, High;
+        std::vector<const char*> Values;
+    };
+    const Case cases[] = {
+        {"PLAINPANE_SIM_REFRESH_HZ", "refresh", 1.0, 1000.0, {"0.1", "0.999", "1", "59.94", "1000", "1000.001"}},
+        {"PLAINPANE_SIM_GPU_MS", "gpu-ms", 0.0, 1000.0, {"-0.001", "0", "0.25", "4", "1000", "1000.001"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* value : c.Values) {
+            std::string error;
+            bool setting = Parse({{c.Setting, value}}, error).has_value();
+            std::vector<ScriptEvent> events;
+            bool script = ParseScript(std::string("1s ") + c.Command + " " + value, events, error);
+            EXPECT_EQ(setting, script) << c.Command << " " << value;
+            EXPECT_EQ(setting, std::stod(value) >= c.Low && std::stod(value) <= c.High) << c.Setting << "=" << value;
+        }
     }
 }
 
