@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -18,6 +19,11 @@ struct LostValueCase {
     // `written`, the first instruction's temp.
     std::function<void(Emitter&, uint32_t written, uint32_t lost)> Emit;
 };
+
+void PrintTo(const LostValueCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 const LostValueCase LostValueCases[] = {
     {"ReadByAnInstruction",
