@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Tools/fuzz refuses every bad argument before it starts anything: one line on standard error
 that names the argument and says what it takes, status 2, and no campaign folder made or
-touched. And it sorts failing inputs by what their replays report: one line per fault, the same
-for inputs that differ only in where the fault is met, from reports of each kind (Fixtures/fuzz:
-those of a small fuzzer built to fail each way, its source folder written @ROOT@)."""
+touched. It sorts failing inputs by what their replays report: one line per fault, the same for
+inputs that differ only in where the fault is met, from reports of each kind (Fixtures/fuzz: those
+of a small fuzzer built to fail each way, its source folder written @ROOT@). And it tells a fault
+of the corpus itself from one the fuzzer found."""
 
 import importlib.machinery
 import importlib.util
@@ -141,6 +142,17 @@ class FaultLineTest(unittest.TestCase):
                            for old, new in changes]
                 self.assertNotEqual(self.tool.signature(self.report(name, changes), 1),
                                     self.tool.signature(self.report(name), 1))
+
+
+class CorpusFaultTest(unittest.TestCase):
+    """A process that stops on an input of the corpus, before it fuzzes, stops the campaign; one
+    that stops on an input it made does not (the logs of two real campaigns, cut short)."""
+
+    def test_only_a_fault_met_while_loading_the_corpus_is_the_corpus_s(self):
+        tool = load_tool()
+        for name, loading in (("log-corpus-input-fails.txt", True), ("log-fault-found.txt", False)):
+            with self.subTest(log=name):
+                self.assertEqual(tool.failed_while_loading(os.path.join(HERE, "Fixtures", "fuzz", name)), loading)
 
 
 if __name__ == "__main__":
