@@ -1,6 +1,5 @@
 #include "Simulator/Com/Object.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 
@@ -9,7 +8,8 @@ namespace D3D12 {
 void Object::CheckAlive(const char* call) const
 {
     if (IsReleased)
-        Violation(Rule::UseAfterRelease, std::string(call) + " uses " + TheName + ", which the program released");
+        Sim::Violation(Sim::Rule::UseAfterRelease,
+                       std::string(call) + " uses " + TheName + ", which the program released");
 }
 
 ULONG Object::AddReference()

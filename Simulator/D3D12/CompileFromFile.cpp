@@ -100,7 +100,7 @@ HRESULT CheckArguments(LPCWSTR file, const D3D_SHADER_MACRO* defines, ID3DInclud
                        UINT flags1, UINT flags2, ID3DBlob** code)
 {
     if (!file || !entry || !target || !code)
-        return D3D12::Refused(Call, E_INVALIDARG, "null-argument",
+        return D3D12::Refused(Call, E_INVALIDARG, Sim::Rule::NullArgument,
                               "a null file name, entry point, target or bytecode pointer");
     if (defines)
         Sim::Unsupported(Call, "macro definitions");

@@ -2,8 +2,8 @@
 // one lasts, each execution checks the guard behind the buffer for writes past its end.
 #include "Simulator/D3D12/Resource.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
 
 #include <algorithm>
 #include <array>
@@ -47,11 +47,12 @@ HRESULT STDMETHODCALLTYPE Resource::Map(UINT Subresource, const D3D12_RANGE* pRe
         Sim::Unsupported(Call, "a null data pointer (mapping without an address)");
     *ppData = nullptr;
     if (Heap != D3D12_HEAP_TYPE_UPLOAD)
-        return Refused(Call, E_INVALIDARG, "map-default-heap", Name() + " is in a heap that the CPU cannot read");
+        return Refused(Call, E_INVALIDARG, Sim::Rule::MapDefaultHeap,
+                       Name() + " is in a heap that the CPU cannot read");
     if (pReadRange && !Within(*pReadRange, Desc.Width))
-        Violation(Rule::MappedRange, std::string(Call) + " of " + Name() + " reads the range " +
-                                         RangeText(*pReadRange) + ", outside its " + std::to_string(Desc.Width) +
-                                         " bytes");
+        Sim::Violation(Sim::Rule::MappedRange, std::string(Call) + " of " + Name() + " reads the range " +
+                                                   RangeText(*pReadRange) + ", outside its " +
+                                                   std::to_string(Desc.Width) + " bytes");
     if (Maps == MaxMaps)
         Sim::Fatal(Sim::ExitCode::OutsideSubset,
                    std::string(Call) + ": " + Name() + " is mapped " + std::to_string(MaxMaps) + " times over");
@@ -70,13 +71,13 @@ void STDMETHODCALLTYPE Resource::Unmap(UINT Subresource, const D3D12_RANGE* pWri
     if (Subresource != 0)
         Sim::Unsupported(Call, "subresource " + std::to_string(Subresource));
     if (Maps == 0) {
-        Violation(Rule::MappedRange, std::string(Call) + " of " + Name() + ", which is not mapped");
+        Sim::Violation(Sim::Rule::MappedRange, std::string(Call) + " of " + Name() + ", which is not mapped");
         return;
     }
     if (pWrittenRange && !Within(*pWrittenRange, Desc.Width))
-        Violation(Rule::MappedRange, std::string(Call) + " of " + Name() + " says the range " +
-                                         RangeText(*pWrittenRange) + " was written, past its " +
-                                         std::to_string(Desc.Width) + " bytes");
+        Sim::Violation(Sim::Rule::MappedRange, std::string(Call) + " of " + Name() + " says the range " +
+                                                   RangeText(*pWrittenRange) + " was written, past its " +
+                                                   std::to_string(Desc.Width) + " bytes");
     CheckGuard(Call);
     if (--Maps == 0)
         StopMapping();
@@ -89,9 +90,9 @@ void Resource::CheckGuard(const char* call)
         return;
     auto guard = Bytes.begin() + static_cast<std::ptrdiff_t>(Size);
     auto written = std::find_if(guard, Bytes.end(), [](uint8_t byte) { return byte != GuardValue; });
-    Violation(Rule::MappedRange, std::string(call) + ": the program wrote past the end of " + Name() +
-                                     ", a mapped buffer of " + std::to_string(Desc.Width) + " bytes, at byte " +
-                                     std::to_string(written - Bytes.begin()));
+    Sim::Violation(Sim::Rule::MappedRange, std::string(call) + ": the program wrote past the end of " + Name() +
+                                               ", a mapped buffer of " + std::to_string(Desc.Width) +
+                                               " bytes, at byte " + std::to_string(written - Bytes.begin()));
     std::fill(guard, Bytes.end(), GuardValue);
 }
 

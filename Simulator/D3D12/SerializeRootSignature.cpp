@@ -13,7 +13,7 @@ HRESULT WINAPI D3D12SerializeVersionedRootSignature(const D3D12_VERSIONED_ROOT_S
     constexpr const char* Call = "D3D12SerializeVersionedRootSignature";
     D3D12::System& system = D3D12::Enter(Call);
     if (!pRootSignature || !ppBlob)
-        return D3D12::Refused(Call, E_INVALIDARG, "null-argument", "a null description or blob pointer");
+        return D3D12::Refused(Call, E_INVALIDARG, Sim::Rule::NullArgument, "a null description or blob pointer");
     if (pRootSignature->Version != D3D_ROOT_SIGNATURE_VERSION_1_1)
         Sim::Unsupported(Call, "root signature version " + std::to_string(pRootSignature->Version) + " (only 1.1)");
     *ppBlob = nullptr;

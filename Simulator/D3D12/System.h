@@ -69,14 +69,13 @@ T& Ours(const char* call, Interface* pointer)
 {
     T* object = dynamic_cast<T*>(pointer);
     if (!object && !pointer)
-        Sim::Fatal(Sim::ExitCode::BrokenRule,
-                   std::string("validation: wrong-object: ") + call + " is passed a null " + T::Kind);
+        Sim::UnrecoverableViolation(Sim::Rule::WrongObject, std::string(call) + " is passed a null " + T::Kind);
     if (!object) {
         auto* other = dynamic_cast<Object*>(pointer);
         if (!other)
             Sim::Unsupported(call, std::string("an object that the simulator did not make in place of an ") + T::Kind);
-        Sim::Fatal(Sim::ExitCode::BrokenRule, std::string("validation: wrong-object: ") + call + " is passed " +
-                                                  other->Name() + " in place of an " + T::Kind);
+        Sim::UnrecoverableViolation(Sim::Rule::WrongObject,
+                                    std::string(call) + " is passed " + other->Name() + " in place of an " + T::Kind);
     }
     object->CheckAlive(call);
     return *object;

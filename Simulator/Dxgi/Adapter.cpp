@@ -30,7 +30,7 @@ HRESULT STDMETHODCALLTYPE Adapter::GetDesc3(DXGI_ADAPTER_DESC3* pDesc)
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!pDesc)
-        return D3D12::Refused(Call, E_INVALIDARG, "null-argument", "a null description");
+        return D3D12::Refused(Call, E_INVALIDARG, Sim::Rule::NullArgument, "a null description");
     if (dxgi.Machine.Fails("GetDesc3"))
         return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     *pDesc = DXGI_ADAPTER_DESC3{};

@@ -40,7 +40,7 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* pDesc)
     Enter(Call);
     CheckAlive(Call);
     if (!pDesc)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null description");
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NullArgument, "a null description");
     *pDesc = DXGI_SWAP_CHAIN_DESC{};
     pDesc->BufferDesc.Width = Desc.Width;
     pDesc->BufferDesc.Height = Desc.Height;
@@ -62,7 +62,7 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetFrameStatistics(DXGI_FRAME_STATISTICS* p
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!pStats)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null statistics record");
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NullArgument, "a null statistics record");
     if (dxgi.Machine.Fails("GetFrameStatistics"))
         return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     if (Disjoint) {
@@ -88,11 +88,11 @@ HRESULT STDMETHODCALLTYPE SwapChain::SetMaximumFrameLatency(UINT MaxLatency)
     Enter(Call);
     CheckAlive(Call);
     if (MaxLatency < 1 || MaxLatency > MaxFrameLatency)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::ArgumentOutOfRange,
                               "a maximum frame latency of " + std::to_string(MaxLatency) + " (1 to " +
                                   std::to_string(MaxFrameLatency) + ")");
     if (!Waitable)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "no-waitable-object",
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NoWaitableObject,
                               Name() + " was made without the frame-latency waitable object");
     if (MaxLatency < this->MaxLatency)
         Sim::Unsupported(Call, "lowering the maximum frame latency");
@@ -109,7 +109,7 @@ HANDLE STDMETHODCALLTYPE SwapChain::GetFrameLatencyWaitableObject()
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!Waitable) {
-        D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "no-waitable-object",
+        D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NoWaitableObject,
                        Name() + " was made without the frame-latency waitable object");
         return nullptr;
     }

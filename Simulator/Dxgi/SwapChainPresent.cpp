@@ -1,12 +1,12 @@
 // Presenting: taking a present, and putting presents on the screen at vblanks. The screen settles
 // a shown buffer's pending work when somebody looks at its image.
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandMemory.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/Dxgi/FrameProbe.h"
 #include "Simulator/Dxgi/SwapChain.h"
 #include "Simulator/Dxgi/System.h"
+#include "Simulator/Machine/Fatal.h"
 #include "Simulator/Win32/KernelObject.h"
 
 namespace Dxgi {
@@ -32,7 +32,7 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (SyncInterval > MaxSyncInterval)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
+        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::ArgumentOutOfRange,
                               "sync interval " + std::to_string(SyncInterval) + " (0 to " +
                                   std::to_string(MaxSyncInterval) + ")");
     if (SyncInterval != 1)
@@ -83,9 +83,9 @@ void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
 {
     D3D12::Resource& buffer = *Buffers[Current];
     if (buffer.State != D3D12_RESOURCE_STATE_PRESENT)
-        D3D12::Violation(D3D12::Rule::PresentState, "IDXGISwapChain::Present of " + buffer.Name() + ", buffer " +
-                                                        std::to_string(Current) + " of " + Name() +
-                                                        ", which is in state " + std::to_string(buffer.State));
+        Sim::Violation(Sim::Rule::PresentState, "IDXGISwapChain::Present of " + buffer.Name() + ", buffer " +
+                                                    std::to_string(Current) + " of " + Name() + ", which is in state " +
+                                                    std::to_string(buffer.State));
     Sim::PresentRecord record;
     record.CallTime = calledAt;
     record.ReturnTime = Dxgi.Machine.Now();

@@ -3,6 +3,7 @@
 // into the current back buffer and presented at once, break none of them.
 #include "Tests/D3D12/ProgramScene.h"
 #include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/ProvokedRules.h"
 
 #include "Simulator/D3D12/Resource.h"
 
@@ -90,7 +91,7 @@ protected:
 struct ViolationCase {
     const char* Name;
     std::function<void(Rig&)> Break;
-    const char* Message; // a regular expression
+    const char* Message; // a regular expression, after "simulator: validation: "
 };
 
 void PrintTo(const ViolationCase& violation, std::ostream* out)
@@ -439,6 +440,7 @@ const ViolationCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rendering, RenderRules, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.Name; });
+[[maybe_unused]] const bool CasesEntered = TestSupport::EnterProvoked(Cases, &ViolationCase::Message, "validation: ");
 
 // What the rasterizer cannot do stops the run with its reason, naming the call and the queue.
 TEST_F(RenderValidation, TheRasterizersErrorsStopTheRunNamingTheCall)

@@ -5,10 +5,10 @@
 #include "Simulator/Machine/Machine.h"
 #include "Simulator/Machine/TextParsing.h"
 #include "Tests/Machine/VirtualSession.h"
+#include "Tests/Support/MarkdownTable.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <type_traits>
 
 namespace Sim {
@@ -223,21 +223,8 @@ TEST(ScriptTest, TheReadmeListsEveryCommandAsItsRowDescribesIt)
     for (const ScriptVerbRow& row : ScriptVerbs)
         expected.push_back("| `" + ScriptUsage(row) + "` | " + ScriptArgumentsAccepted(row) + " | " + row.Meaning +
                            " |");
-    std::ifstream readme(PLAINPANE_README);
-    ASSERT_TRUE(readme) << PLAINPANE_README;
-    std::vector<std::string> listed;
-    bool inTable = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (line == "| command | arguments | what happens |") {
-            inTable = true;
-            std::getline(readme, line); // the header's rule
-            continue;
-        }
-        if (inTable && !line.starts_with("|"))
-            break;
-        if (inTable)
-            listed.push_back(line);
-    }
+    std::vector<std::string> listed = TestSupport::MarkdownTableRows(PLAINPANE_README,
+                                                                     "| command | arguments | what happens |");
     EXPECT_EQ(listed, expected);
 }
 
