@@ -3,7 +3,7 @@
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 
-namespace D3D12 {
+namespace Com {
 
 void Object::CheckAlive(const char* call) const
 {
@@ -60,4 +60,4 @@ bool ObjectRegistry::FailsNow(const char* call)
     return Sim::Machine::Current().Fails(call);
 }
 
-} // namespace D3D12
+} // namespace Com

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace D3D12 {
+namespace Com {
 
 std::string ResultName(HRESULT result)
 {
@@ -48,4 +48,4 @@ HRESULT Refused(const std::string& call, HRESULT result, Sim::Rule rule, const s
     return Failed(call, result, std::string(Sim::RuleName(rule)) + ": " + what);
 }
 
-} // namespace D3D12
+} // namespace Com

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace D3D12 {
+namespace Com {
 
 // The platform's name of a result code ("E_INVALIDARG"), or 0x and its eight hexadecimal digits.
 std::string ResultName(HRESULT result);
@@ -20,4 +20,4 @@ HRESULT Failed(const std::string& call, HRESULT result, const std::string& why =
 // debug layer would (Sim::InvalidUse), notes the failure, and returns `result`.
 HRESULT Refused(const std::string& call, HRESULT result, Sim::Rule rule, const std::string& what);
 
-} // namespace D3D12
+} // namespace Com

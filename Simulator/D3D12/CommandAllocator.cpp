@@ -11,8 +11,8 @@ HRESULT STDMETHODCALLTYPE CommandAllocator::Reset()
     constexpr const char* Call = "ID3D12CommandAllocator::Reset";
     Enter(Call, *this);
     if (Recording)
-        return Refused(Call, E_FAIL, Sim::Rule::AllocatorResetRecording,
-                       Recording->Name() + " is recording into " + Name());
+        return Com::Refused(Call, E_FAIL, Sim::Rule::AllocatorResetRecording,
+                            Recording->Name() + " is recording into " + Name());
     if (Executing > 0)
         Sim::Violation(Sim::Rule::AllocatorResetExecuting, std::string(Call) + " on " + Name() +
                                                                ", whose commands the GPU " + "is still executing (" +

@@ -47,7 +47,7 @@ HRESULT CheckOutput(const char* call, const void* description, void** out)
         Sim::Unsupported(call, "a null output pointer (a call that only checks its arguments)");
     if (!description) {
         *out = nullptr;
-        return Refused(call, E_INVALIDARG, Sim::Rule::NullArgument, "a null description");
+        return Com::Refused(call, E_INVALIDARG, Sim::Rule::NullArgument, "a null description");
     }
     return S_OK;
 }

@@ -22,7 +22,7 @@ HRESULT Reject(void** out, Sim::Rule rule, const std::string& why)
 {
     Sim::InvalidUse(rule, std::string(PipelineCall) + " fails with E_INVALIDARG: " + why);
     *out = nullptr;
-    return Failed(PipelineCall, E_INVALIDARG, why);
+    return Com::Failed(PipelineCall, E_INVALIDARG, why);
 }
 
 // The shader's program, or nothing and why not.
@@ -54,7 +54,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateRootSignature(UINT nodeMask, const void*
         {static_cast<const uint8_t*>(pBlobWithRootSignature), blobLengthInBytes});
     if (!layout) {
         *ppvRootSignature = nullptr;
-        return Refused(Call, E_INVALIDARG, Sim::Rule::RootSignatureBlob, "the blob holds no serialised root signature");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::RootSignatureBlob,
+                            "the blob holds no serialised root signature");
     }
     return system.Objects.Create<RootSignature>("CreateRootSignature", riid, ppvRootSignature, std::move(*layout));
 }

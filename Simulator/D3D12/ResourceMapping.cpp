@@ -47,8 +47,8 @@ HRESULT STDMETHODCALLTYPE Resource::Map(UINT Subresource, const D3D12_RANGE* pRe
         Sim::Unsupported(Call, "a null data pointer (mapping without an address)");
     *ppData = nullptr;
     if (Heap != D3D12_HEAP_TYPE_UPLOAD)
-        return Refused(Call, E_INVALIDARG, Sim::Rule::MapDefaultHeap,
-                       Name() + " is in a heap that the CPU cannot read");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::MapDefaultHeap,
+                            Name() + " is in a heap that the CPU cannot read");
     if (pReadRange && !Within(*pReadRange, Desc.Width))
         Sim::Violation(Sim::Rule::MappedRange, std::string(Call) + " of " + Name() + " reads the range " +
                                                    RangeText(*pReadRange) + ", outside its " +
@@ -57,7 +57,7 @@ HRESULT STDMETHODCALLTYPE Resource::Map(UINT Subresource, const D3D12_RANGE* pRe
         Sim::Fatal(Sim::ExitCode::OutsideSubset,
                    std::string(Call) + ": " + Name() + " is mapped " + std::to_string(MaxMaps) + " times over");
     if (system.Machine.Fails("Map"))
-        return Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     if (Maps++ == 0)
         system.Mapped.push_back(this);
     *ppData = Contents().data();

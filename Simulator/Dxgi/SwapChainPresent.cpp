@@ -32,15 +32,15 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (SyncInterval > MaxSyncInterval)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::ArgumentOutOfRange,
-                              "sync interval " + std::to_string(SyncInterval) + " (0 to " +
-                                  std::to_string(MaxSyncInterval) + ")");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::ArgumentOutOfRange,
+                            "sync interval " + std::to_string(SyncInterval) + " (0 to " +
+                                std::to_string(MaxSyncInterval) + ")");
     if (SyncInterval != 1)
         Sim::Unsupported(Call, "sync interval " + std::to_string(SyncInterval) + " (only 1)");
     if (Flags & ~SupportedFlags)
         Sim::Unsupported(Call, "flags " + std::to_string(Flags) + " (only DO_NOT_WAIT and RESTART)");
     if (dxgi.Machine.Fails("Present"))
-        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     bool restart = (Flags & DXGI_PRESENT_RESTART) != 0;
     bool wouldBlock = !restart && !HasRoom();
     if (dxgi.TakeRefusal() || (wouldBlock && (Flags & DXGI_PRESENT_DO_NOT_WAIT))) {

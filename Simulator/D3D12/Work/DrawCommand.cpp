@@ -109,7 +109,7 @@ void DrawCommand::Submit(const SubmissionContext& context)
 void DrawCommand::Execute(const ExecutionContext& context)
 {
     bool writable = WritableTarget(DrawCall, context, Target, context.Notes.Next());
-    Reached(DrawCall, context, static_cast<const Object&>(Pipeline));
+    Reached(DrawCall, context, static_cast<const Com::Object&>(Pipeline));
     for (const RootArgument& argument : Arguments)
         if (argument.Heap)
             Reached(DrawCall, context, *argument.Heap);

@@ -22,7 +22,7 @@ std::string Executed(const char* call, const CommandQueue& queue)
 
 } // namespace
 
-void Reached(const char* call, const ExecutionContext& context, const Object& object)
+void Reached(const char* call, const ExecutionContext& context, const Com::Object& object)
 {
     if (object.Released())
         Sim::Violation(Sim::Rule::ExecuteReleasedObject,
@@ -31,7 +31,7 @@ void Reached(const char* call, const ExecutionContext& context, const Object& ob
 
 bool Reached(const char* call, const ExecutionContext& context, const Resource& resource)
 {
-    Reached(call, context, static_cast<const Object&>(resource));
+    Reached(call, context, static_cast<const Com::Object&>(resource));
     return !resource.Bytes.empty();
 }
 
