@@ -1,6 +1,6 @@
 // The GPU's work meets a failure of the simulated GPU, of the shader interpreter or of its own: each
 // stops the run with one line that names the call, the queue and the failure.
-#include "Tests/D3D12/MachineFixture.h"
+#include "Tests/Support/MachineFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include "Simulator/D3D12/CommandQueue.h"

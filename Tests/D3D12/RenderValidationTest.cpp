@@ -2,8 +2,8 @@
 // with exit code 70 and one line naming the rule and the objects. The program's own frames, drawn
 // into the current back buffer and presented at once, break none of them.
 #include "Tests/D3D12/ProgramScene.h"
-#include "Tests/Dxgi/SwapChainFixture.h"
 #include "Tests/Support/ProvokedRules.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include "Simulator/D3D12/Resource.h"
 

@@ -1,6 +1,6 @@
 // The factory, its adapters, and the one swap-chain description that the simulator accepts.
-#include "Tests/Dxgi/SwapChainFixture.h"
 #include "Tests/Support/ProvokedRules.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // Invalid use that the platform answers with an error code: the call returns that code, the
 // simulator says which rule was broken as a debug layer would, and the run goes on (even with
 // PLAINPANE_SIM_VALIDATION=abort), so the program meets the failure it would meet on Windows.
-#include "Tests/Dxgi/SwapChainFixture.h"
 #include "Tests/Support/ProvokedRules.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include <algorithm>
 

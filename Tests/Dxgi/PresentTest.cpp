@@ -1,7 +1,7 @@
 // Presents and the screen: when a present reaches it, what the waitable object counts, what a
 // restart discards, and when a present is refused.
-#include "Tests/Dxgi/SwapChainFixture.h"
 #include "Tests/Support/ProvokedRules.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include "Simulator/D3D12/Resource.h"
 
@@ -205,8 +205,8 @@ TEST_F(SwapChainTest, TheFramesItemTravelsWithItsPresent)
     ASSERT_TRUE(Trace().Refreshes().back().Probe);
     EXPECT_EQ(Trace().Refreshes().back().Probe->Values[0], 0.25f);
     EXPECT_EQ(Trace().Refreshes().back().Probe->Values[1], -0.5f);
-    EXPECT_EQ(Session->Display().Screen.Image().Pixels, resource.Bytes.data());
-    EXPECT_EQ(Session->Display().Screen.Image().Width, 512u);
+    EXPECT_EQ(Session().Display().Screen.Image().Pixels, resource.Bytes.data());
+    EXPECT_EQ(Session().Display().Screen.Image().Width, 512u);
 }
 
 struct MisuseCase {

@@ -4,7 +4,7 @@
 
 #include "Simulator/Machine/Machine.h"
 #include "Simulator/Machine/TextParsing.h"
-#include "Tests/Machine/VirtualSession.h"
+#include "Tests/Support/MachineFixture.h"
 #include "Tests/Support/MarkdownTable.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +202,7 @@ TEST(ScriptTest, AMachineWithEveryLayerTakesEveryCommand)
 {
     EXPECT_EXIT(
         {
-            Testing::StartSession({{"PLAINPANE_SIM_SCRIPT", EveryCommand()}});
+            TestSupport::StartSession({{"PLAINPANE_SIM_SCRIPT", EveryCommand()}});
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
@@ -210,7 +210,7 @@ TEST(ScriptTest, AMachineWithEveryLayerTakesEveryCommand)
 
 TEST(ScriptTest, ACommandWhoseOwnerIsNotOnTheMachineStopsTheRunNamingTheOwner)
 {
-    Settings settings = Testing::VirtualSettings({{"PLAINPANE_SIM_SCRIPT", "1s stall 5; 2s gpu-ms 2"}});
+    Settings settings = TestSupport::VirtualSettings({{"PLAINPANE_SIM_SCRIPT", "1s stall 5; 2s gpu-ms 2"}});
     Machine machine(settings, nullptr);
     EXPECT_EXIT(machine.Start(), testing::ExitedWithCode(64),
                 "PLAINPANE_SIM_SCRIPT: 'gpu-ms' needs D3D12, which this run does not have");
