@@ -1,8 +1,8 @@
 // D3DCompileFromFile on files of the working directory: the bytecode and its reflection, the
 // messages blob with the file named as the program passed it, a missing file, and an #include
 // (there is no include handler).
-#include "Tests/D3D12/ProgramScene.h"
 #include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
 #include "Tests/Support/ProvokedRules.h"
 
 #include "Simulator/Hlsl/Hlsl.h"

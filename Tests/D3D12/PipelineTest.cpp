@@ -2,8 +2,8 @@
 // stage) and the input layout against the vertex shader's inputs, and the vertex shader's outputs
 // against the pixel shader's inputs: a mismatch fails with E_INVALIDARG and a line naming the rule
 // (shader-linkage between the stages, pipeline-mismatch for the rest) and saying why.
-#include "Tests/D3D12/ProgramScene.h"
 #include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
 #include "Tests/Support/ProvokedRules.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 // The validation rules of rendering, each provoked the way a program would break it: the run ends
 // with exit code 70 and one line naming the rule and the objects. The program's own frames, drawn
 // into the current back buffer and presented at once, break none of them.
-#include "Tests/D3D12/ProgramScene.h"
+#include "Tests/Support/ProgramScene.h"
 #include "Tests/Support/ProvokedRules.h"
 #include "Tests/Support/SwapChainFixture.h"
 

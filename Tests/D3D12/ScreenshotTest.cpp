@@ -1,6 +1,6 @@
 // PLAINPANE_SIM_SCREENSHOT: when the run ends, the image on screen is written as a PNG, read back
 // here with libpng; a run that never showed anything writes nothing and says so.
-#include "Tests/D3D12/ProgramScene.h"
+#include "Tests/Support/ProgramScene.h"
 #include "Tests/Support/SwapChainFixture.h"
 
 #include <gmock/gmock.h>

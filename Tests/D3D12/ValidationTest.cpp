@@ -2,8 +2,8 @@
 // break it: the run ends with exit code 70 and one line naming the rule and the objects, or, where
 // the platform's call fails with an error code, the call returns it with that line and the run
 // goes on.
-#include "Tests/D3D12/ProgramScene.h"
 #include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
 #include "Tests/Support/ProvokedRules.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
