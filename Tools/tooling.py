@@ -1,6 +1,7 @@
 """What the tools share: the programs as the build lists them, the environment of a program's run,
 and in talking to their user the help's layout, the answer to a mistake, lists of numbers, tables
-and a missing figure."""
+and a missing figure. A tool imports this and its other modules (pacingtrace, labruns) as they lie
+beside it: Python puts a script's own folder, its links resolved, first on the path."""
 
 import argparse
 import math
