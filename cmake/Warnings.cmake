@@ -1,3 +1,9 @@
+# Warnings are errors in our code wherever GCC compiles it (the Linux build and mingw-w64's); other
+# compilers' warnings are shown. PLAINPANE_WERROR=OFF turns it off, to try another version of GCC.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    option(PLAINPANE_WERROR "Warnings are errors in our own code" ON)
+endif()
+
 # Settings shared by every target of our own: warnings on, and includes spelled from the
 # repository root ("Simulator/Machine/Machine.h"), so a path says which layer it reaches into. A
 # target of the program's code alone (PROGRAM: the engine, the demo, the main loops, the lab) sees

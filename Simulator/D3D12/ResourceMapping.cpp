@@ -18,7 +18,8 @@ constexpr uint32_t MaxMaps = 1024;
 
 std::string RangeText(const D3D12_RANGE& range)
 {
-    return "(" + std::to_string(range.Begin) + ", " + std::to_string(range.End) + ")";
+    std::string begin = std::to_string(range.Begin); // named: GCC 12 misreads "(" + a temporary
+    return "(" + begin + ", " + std::to_string(range.End) + ")";
 }
 
 // An untouched guard, to compare a buffer's with in one memcmp: the check runs at every execution

@@ -64,7 +64,9 @@ std::string StateName(D3D12_RESOURCE_STATES state)
     UINT rest = state;
     for (auto [bit, text] : Names) {
         if (rest & bit) {
-            name += (name.empty() ? "" : "|") + std::string(text);
+            if (!name.empty())
+                name += '|';
+            name += text;
             rest &= ~bit;
         }
     }

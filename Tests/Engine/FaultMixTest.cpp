@@ -31,9 +31,9 @@ namespace {
 
 constexpr const char* Program = PLAINPANE_PROGRAM_NAME;
 
-// The faults come between 1 s and at most 3 s; the run goes on for this long after the last.
+// The faults come between 1 s and at most 3 s (a stretch of 0.3 s to 2 s); the run goes on for this
+// long after the last.
 constexpr double FaultsFrom = 1.0;
-constexpr double LongestFaultStretch = 2.0;
 constexpr double QuietTail = 2.0;
 // The rule: after the faults, never longer than this without a new frame.
 constexpr double LongestWithoutANewFrame = 0.5;

@@ -190,8 +190,10 @@ std::string EveryCommand()
     std::string script;
     for (const ScriptVerbRow& row : ScriptVerbs) {
         script += std::string("1s ") + row.Name;
-        for (const ScriptArgument& argument : row.Arguments())
-            script += " " + Acceptable(argument);
+        for (const ScriptArgument& argument : row.Arguments()) {
+            script += ' ';
+            script += Acceptable(argument);
+        }
         script += "; ";
     }
     return script;
