@@ -10,7 +10,6 @@
 #include "Engine/Presentation/AimAhead.h"
 #include "Engine/Presentation/FrameLoop.h"
 #include "Engine/Presentation/FrameTarget.h"
-#include "Engine/Presentation/LeadPolicy.h"
 #include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Presentation/TimingModel.h"
@@ -27,15 +26,6 @@ namespace {
 // of a frame, held up once by the system, lose no simulation time.
 constexpr int MinCatchUpGivenUp = 2;
 
-// Whether the last present's target belongs to another numbering of the refreshes: it lies further
-// past the refresh under way than any frame aims. A timing model whose estimates moved far without
-// a reset (samples that span a change of rate) renumbers the refreshes under it, and a frame aimed
-// after that target would wait for ticks until a refresh far in the future.
-bool FromAnotherNumbering(int32_t lastPresented, int32_t current, int32_t aimedFurther)
-{
-    return current >= 0 && int64_t{lastPresented} > int64_t{current} + 2 + aimedFurther;
-}
-
 // Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
 // simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
 // them; the scheduled time of the next tick is returned.
@@ -50,13 +40,13 @@ double GiveUpTicks(int64_t& lastTickTime, double t, double period, double until)
 
 int32_t DemoApp::Run()
 {
-    LeadPolicy lead(GetLeadTime(), MeasuredLeadEnabled);
+    double leadTicks = GetLeadTime() * GlobalClock.TicksPerMillisecond;
     bool presentedLate = false;
     AimAhead aim;
-    return RunFrames(*this, [&] { ProduceFrame(lead, presentedLate, aim); });
+    return RunFrames(*this, [&] { ProduceFrame(leadTicks, presentedLate, aim); });
 }
 
-void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
+void DemoApp::ProduceFrame(double leadTicks, bool& presentedLate, AimAhead& aim)
 {
     BeginFrame();
     Renderer& renderer = *GlobalRenderer;
@@ -68,16 +58,13 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
     target.Numbering = renderer.Presenter->TimingResets;
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
-    double deadline = predicted - lead.LeadTicks();
+    double deadline = predicted - leadTicks;
     if (TimeScale > 0.0) {
         deadline -= aim.ExtraLead(renderer.Presenter, target.Refresh, predicted);
         RunTicks(deadline);
     }
     RecordFrame();
-    lead.Recorded(target, predicted, deadline, now, LastTickTime);
-    FrameOutcome outcome = PresentFrame(target, presentedLate);
-    aim.After(outcome);
-    lead.After(*renderer.Presenter, outcome);
+    aim.After(PresentFrame(target, presentedLate));
 }
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,

@@ -3,7 +3,6 @@
 #include "Engine/Platform/Clock.h"
 #include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/Presenter.h"
-#include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
 
 #include <algorithm>
@@ -38,11 +37,11 @@ constexpr int StepsOneByOne = 4;
 // short gap; after a longer one (a stall, frames dropped for many refreshes) it jumps past every
 // refresh already under way, so that its cost does not grow with the gap: with each step costing
 // calls, a slow program would otherwise fall further behind with every frame.
-int32_t NextCandidate(Presenter& presenter, int32_t target, int32_t candidate, double now, int steps)
+int32_t NextCandidate(const RefreshClock& clock, int32_t target, int32_t candidate, double now, int steps)
 {
     if (steps <= StepsOneByOne)
         return candidate + 1;
-    int64_t next = int64_t{RefreshUnderWay(&presenter, static_cast<int64_t>(now))} + 1;
+    int64_t next = int64_t{clock.UnderWay(static_cast<int64_t>(now))} + 1;
     return static_cast<int32_t>(std::clamp<int64_t>(next, int64_t{candidate} + 1, target));
 }
 
@@ -50,10 +49,10 @@ int32_t NextCandidate(Presenter& presenter, int32_t target, int32_t candidate, d
 // for) before the predicted time of its target, with `candidate` and `pred` on the last refresh
 // considered; otherwise the frame is to be dropped, also when a wait renumbered the refreshes, and
 // Late when its target's time had come before it waited at all.
-FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const FrameTarget& frame, int32_t& candidate,
-                              double& pred)
+FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const RefreshClock& clock,
+                              const FrameTarget& frame, int32_t& candidate, double& pred)
 {
-    int32_t target = frame.Refresh;
+    int32_t target = std::max(frame.Refresh, frame.Latest);
     double now = NowTicks();
     bool waited = false;
     int steps = 0;
@@ -61,8 +60,8 @@ FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const Fr
         if (now >= pred) {
             if (target <= candidate)
                 return waited ? FrameOutcome::Dropped : FrameOutcome::Late;
-            candidate = NextCandidate(presenter, target, candidate, now, ++steps);
-            pred = PredictRefreshTime(&presenter, candidate);
+            candidate = NextCandidate(clock, target, candidate, now, ++steps);
+            pred = clock.Predict(candidate);
             continue;
         }
         if (renderer.LatencyWaitDone)
@@ -126,6 +125,11 @@ uint32_t WaitSliceMilliseconds(double remainingMilliseconds)
 
 FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate)
 {
+    return PresentFrame(frame, presentedLate, ModelClock(*GlobalRenderer->Presenter));
+}
+
+FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, const RefreshClock& clock)
+{
     Renderer& renderer = *GlobalRenderer;
     Presenter& presenter = *renderer.Presenter;
     int32_t target = frame.Refresh;
@@ -134,21 +138,26 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate)
     if (!SameNumbering(presenter, frame))
         return FrameOutcome::Dropped;
     int32_t candidate = RefreshAfter(renderer.LastPresentedRefresh);
-    double pred = PredictRefreshTime(&presenter, candidate);
+    double pred = clock.Predict(candidate);
     bool restart = frame.Restart && LatePresentShown(presenter);
     if (!restart) {
         bool readyBefore = renderer.LatencyWaitDone;
-        FrameOutcome waited = WaitForSwapChain(renderer, presenter, frame, candidate, pred);
+        FrameOutcome waited = WaitForSwapChain(renderer, presenter, clock, frame, candidate, pred);
         if (waited != FrameOutcome::Presented)
             return waited;
         if (!SameNumbering(presenter, frame))
             return FrameOutcome::Dropped;
+        target = std::max(target, candidate);
         if (target != candidate)
-            pred = PredictRefreshTime(&presenter, target);
+            pred = clock.Predict(target);
+        // A frame whose own refresh came while it waited goes to a later one, up to its latest.
+        double now = NowTicks();
+        for (int32_t latest = std::max(frame.Refresh, frame.Latest); !(pred > now) && target < latest;)
+            pred = clock.Predict(++target);
         // The target's time has come: the frame is dropped, late when it did not have to wait for
         // the swap chain. Without a prediction it is presented as soon as the swap chain is ready,
         // since only presents can give the model its samples.
-        if (!(pred > NowTicks()) && !std::isnan(pred))
+        if (!(pred > now) && !std::isnan(pred))
             return readyBefore ? FrameOutcome::Late : FrameOutcome::Dropped;
     }
     if (!Executable(renderer, presenter)) {

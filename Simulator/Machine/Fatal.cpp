@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 namespace Sim {
@@ -28,6 +29,15 @@ std::string Line(Rule rule, RuleKind kind, const std::string& what)
 }
 
 } // namespace
+
+bool IsMachineCode(int status)
+{
+    for (ExitCode code :
+         {ExitCode::BadSettings, ExitCode::OutsideSubset, ExitCode::BrokenRule, ExitCode::HostFailure, ExitCode::Hung})
+        if (status == static_cast<int>(code))
+            return true;
+    return false;
+}
 
 void SetStopHandler(StopHandler handler)
 {

@@ -95,7 +95,7 @@ inline constexpr RuleRow Rules[] = {
      "a call on, or with, an object that the program has released"},
     {Rule::WrongObject, "wrong-object", RuleKind::BrokenRule, InD3D12 | InDxgi, InvalidUseDocument,
      "a null pointer, or an object of another kind, where the call takes an object"},
-    {Rule::NullArgument, "null-argument", RuleKind::RefusedCall, InD3D12 | InDxgi, InvalidUseDocument,
+    {Rule::NullArgument, "null-argument", RuleKind::RefusedCall, InWin32 | InD3D12 | InDxgi, InvalidUseDocument,
      "a null pointer where the call takes a description, an array or a place to write its answer"},
     {Rule::InvalidHandle, "invalid-handle", RuleKind::RefusedCall, InWin32 | InD3D12 | InDxgi, InvalidUseDocument,
      "a handle that names no open object of the kind the call takes"},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,6 +42,13 @@ inline bool EnterProvoked(std::string_view line)
         Provoked().Rules.insert(*rule);
     else
         Provoked().UnknownNames.insert(name);
+    return true;
+}
+
+inline bool EnterProvoked(std::initializer_list<std::string_view> lines)
+{
+    for (std::string_view line : lines)
+        EnterProvoked(line);
     return true;
 }
 

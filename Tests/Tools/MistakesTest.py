@@ -14,6 +14,7 @@ MISTAKES = {
     "check-format": ["/nonexistent/Plainpane16.cpp"],
     "check-layers": ["--root", "/nonexistent"],
     "compare": ["/nonexistent"],
+    "figures": ["/nonexistent/Plainpane16"],
     "fingerprint": ["/nonexistent", os.path.join(tempfile.gettempdir(), "plainpane-mistakes-fingerprint")],
     "frame-cost": ["/nonexistent/Plainpane16"],
     "gpu-load": ["/nonexistent"],

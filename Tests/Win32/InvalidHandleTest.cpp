@@ -33,6 +33,13 @@ const HandleCase HandleCases[] = {
     {"WaitForSingleObject", "handle", [](HANDLE handle) { return WaitForSingleObject(handle, 0) == WAIT_FAILED; }},
     {"MsgWaitForMultipleObjects", "handle",
      [](HANDLE handle) { return MsgWaitForMultipleObjects(1, &handle, FALSE, 0, QS_ALLINPUT) == WAIT_FAILED; }},
+    {"SetWaitableTimer", "waitable timer",
+     [](HANDLE handle) {
+         LARGE_INTEGER due{};
+         due.QuadPart = -10000;
+         return !SetWaitableTimer(handle, &due, 0, nullptr, nullptr, FALSE);
+     }},
+    {"CancelWaitableTimer", "waitable timer", [](HANDLE handle) { return !CancelWaitableTimer(handle); }},
 };
 
 class InvalidHandleTest : public Win32Test, public testing::WithParamInterface<HandleCase> {};
