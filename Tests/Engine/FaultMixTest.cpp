@@ -14,6 +14,7 @@
 #include "Simulator/Win32/KernelObject.h"
 #include "Tests/Engine/MachineFixture.h"
 #include "Tests/Engine/PacingTrace.h"
+#include "Tests/Support/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,9 @@ namespace {
 
 constexpr const char* Program = PLAINPANE_PROGRAM_NAME;
 
-// The faults come between 1 s and at most 3 s; the run goes on for this long after the last.
+// The faults come between 1 s and at most 3 s (a stretch of 0.3 s to 2 s); the run goes on for this
+// long after the last.
 constexpr double FaultsFrom = 1.0;
-constexpr double LongestFaultStretch = 2.0;
 constexpr double QuietTail = 2.0;
 // The rule: after the faults, never longer than this without a new frame.
 constexpr double LongestWithoutANewFrame = 0.5;
@@ -234,10 +235,10 @@ protected:
     {
         FaultRun run = FaultGenerator(GetParam(), mix).Draw();
         // PeerVsync queues three frames into two buffers, so that its GPU draws into buffers still
-        // queued or shown: the machine reports the rule and the run goes on. Its deeper queue needs
-        // no other bound: half a second after the faults it shows a new frame at every refresh too.
-        if (std::string(Program) == "PeerVsync")
-            run.Settings["VALIDATION"] = "warn";
+        // queued or shown: its settings have the machine report the rule, and the run goes on. Its
+        // deeper queue needs no other bound: half a second after the faults it shows a new frame at
+        // every refresh too.
+        run.Settings.merge(TestSupport::ProgramSettings(Program));
         std::string described = "seed " + std::to_string(GetParam()) +
                                 " (replay: PLAINPANE_FAULT_MIX_SEEDS=" + std::to_string(GetParam()) + " ./FaultMix" +
                                 Program + "); the run: " + run.CommandLine();

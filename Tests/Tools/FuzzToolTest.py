@@ -10,15 +10,19 @@ import importlib.machinery
 import importlib.util
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.realpath(__file__))
-FUZZ = os.path.join(HERE, "..", "..", "Tools", "fuzz")
+FUZZ = os.path.normpath(os.path.join(HERE, "..", "..", "Tools", "fuzz"))
 PROCESSORS = os.cpu_count() or 1
 
 
 def load_tool():
+    """Tools/fuzz as a module, its own folder on the path as when it runs."""
+    if os.path.dirname(FUZZ) not in sys.path:
+        sys.path.insert(0, os.path.dirname(FUZZ))
     loader = importlib.machinery.SourceFileLoader("fuzz_tool", FUZZ)
     spec = importlib.util.spec_from_loader("fuzz_tool", loader)
     module = importlib.util.module_from_spec(spec)
