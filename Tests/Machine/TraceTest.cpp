@@ -211,7 +211,7 @@ TEST(TraceTest, WithoutRecordsARunLongerThanTheCapacityStaysFlatAndItsFilesAreWh
     Trace lean(false, SmallCapacity);
     for (Trace* trace : {&keeping, &lean})
         trace->NameProbe({"X", "Y"});
-    TraceFiles files(folder / "long", "Plainpane16", lean.ProbeColumns());
+    Host::TraceFiles files(folder / "long", "Plainpane16", lean.ProbeColumns());
     lean.StreamTo(files);
     size_t mostHeld = 0;
     for (int n = 0; n < 20000; ++n) {
