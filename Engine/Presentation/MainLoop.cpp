@@ -13,6 +13,7 @@
 #include "Engine/Presentation/LeadPolicy.h"
 #include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
+#include "Engine/Presentation/TickCatchUp.h"
 #include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
 
@@ -22,10 +23,6 @@
 #include <cmath>
 
 namespace {
-
-// A run of overdue ticks this long or shorter is never given up: the usual one or two at the start
-// of a frame, held up once by the system, lose no simulation time.
-constexpr int MinCatchUpGivenUp = 2;
 
 // Whether the last present's target belongs to another numbering of the refreshes: it lies further
 // past the refresh under way than any frame aims. A timing model whose estimates moved far without
@@ -81,31 +78,22 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
 }
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,
-// then interpolates at the deadline. After a stall the overdue ticks run back to back; once such a
-// run of ticks has taken longer than a tick period, the ticks cost about as much as the time they
-// simulate or more (catching up would take ever longer frames), and those scheduled before the
-// clock's time are given up; a run of a few ticks never is.
+// then interpolates at the deadline. After a stall the overdue ticks run back to back; when they
+// cost too much to catch up with the clock, those scheduled before the clock's time are given up.
 void DemoApp::RunTicks(double deadline)
 {
     double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
     double period = GetTickPeriod() * ticksPerMillisecond;
     double t = static_cast<double>(LastTickTime) + period;
-    double catchUpFrom = 0.0; // the clock when the current run of overdue ticks began
-    int caughtUp = 0;         // the ticks of that run so far
+    TickCatchUp catchUp(period);
     while (deadline > t) {
         int64_t now = Now();
-        bool overdue = !(t - static_cast<double>(now) > 0);
-        for (; t - static_cast<double>(now) > 0; now = Now())
-            PumpingSleep(static_cast<int32_t>((t - static_cast<double>(now)) / ticksPerMillisecond + 0.5));
-        if (!overdue) {
-            caughtUp = 0;
-        } else if (caughtUp++ == 0) {
-            catchUpFrom = static_cast<double>(now);
-        } else if (caughtUp > MinCatchUpGivenUp && static_cast<double>(now) - catchUpFrom > period) {
+        if (catchUp.GiveUp(static_cast<double>(now), t)) {
             t = GiveUpTicks(LastTickTime, t, period, std::min(static_cast<double>(now), deadline));
-            caughtUp = 0;
             continue;
         }
+        for (; t - static_cast<double>(now) > 0; now = Now())
+            PumpingSleep(static_cast<int32_t>((t - static_cast<double>(now)) / ticksPerMillisecond + 0.5));
         ReadInput();
         Tick();
         LastTickTime = static_cast<int64_t>(t + 0.5);

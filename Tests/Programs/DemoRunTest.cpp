@@ -178,6 +178,42 @@ TEST(Plainpane4, CatchesUpAfterAStallAndRecovers)
     }
 }
 
+struct LongStall {
+    const char* Program;
+    int StallMs;
+};
+
+void PrintTo(const LongStall& stall, std::ostream* out)
+{
+    *out << stall.Program << "_" << stall.StallMs << "ms";
+}
+
+class AfterALongStall : public testing::TestWithParam<LongStall> {};
+
+// Right held for the whole stall and a second either side: the overdue ticks, each costing a few
+// microseconds of platform calls, are caught up in full however many there are, and the quad ends
+// where the held key took it, one unit a second.
+TEST_P(AfterALongStall, CatchesUpEveryTick)
+{
+    const LongStall& stall = GetParam();
+    double seconds = 0.001 * stall.StallMs;
+    std::string script = "1s key Right down; 2s stall " + std::to_string(stall.StallMs) + "; " +
+                         std::to_string(seconds + 3.0) + "s key Right up";
+    TraceFiles trace = RunTraced(stall.Program, script, std::to_string(seconds + 4.0) + "s");
+    const Program* program = std::find_if(std::begin(Programs), std::end(Programs),
+                                          [&](const Program& p) { return std::string(p.Name) == stall.Program; });
+    EXPECT_NEAR(LastDrawnX(trace, seconds + 4.0), static_cast<float>(seconds + 2.0), 1.01f * program->Step());
+}
+
+// The most ticks each of these short-tick programs catches up is more than a tick period's worth of
+// their cost.
+INSTANTIATE_TEST_SUITE_P(Stalls, AfterALongStall,
+                         testing::Values(LongStall{"Plainpane4", 5000}, LongStall{"Plainpane5Raw", 5000},
+                                         LongStall{"Plainpane10", 20000}, LongStall{"Plainpane16", 60000}),
+                         [](const testing::TestParamInfo<LongStall>& info) {
+                             return std::string(info.param.Program) + "_" + std::to_string(info.param.StallMs) + "ms";
+                         });
+
 // A program under load, and the most refreshes in a row it may go without a new frame from 1 s on.
 struct Load {
     const char* Name;
