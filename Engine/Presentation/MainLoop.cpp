@@ -33,6 +33,32 @@ bool FromAnotherNumbering(int32_t lastPresented, int32_t current, int32_t aimedF
     return current >= 0 && int64_t{lastPresented} > int64_t{current} + 2 + aimedFurther;
 }
 
+// How long the waits for a frame's ticks go on without looking whether the display's timing
+// changed. At a refresh rate below four a second a frame waits for its ticks for longer, up to a
+// refresh (a second at 1 Hz); a change of rate in the meantime renumbers the refreshes, and the
+// frame's target, far off, names none. A frame at a higher rate never looks.
+constexpr double UnwatchedWaitMs = 250.0;
+
+// Sleeps until the clock's time `t`, dispatching messages, looking whether the display's timing
+// changed whenever the frame's waits have gone on for UnwatchedWaitMs since `lookedAt` (the timing
+// model is then rebuilt, and false returned at once).
+bool SleepUntil(Presenter* presenter, double t, int64_t now, double& lookedAt)
+{
+    double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
+    double unwatched = UnwatchedWaitMs * ticksPerMillisecond;
+    for (; t - static_cast<double>(now) > 0; now = Now()) {
+        if (static_cast<double>(now) - lookedAt >= unwatched) {
+            lookedAt = static_cast<double>(now);
+            if (RebuildTimingIfInterrupted(presenter))
+                return false;
+            continue;
+        }
+        double until = std::min(t, lookedAt + unwatched);
+        PumpingSleep(static_cast<int32_t>((until - static_cast<double>(now)) / ticksPerMillisecond + 0.5));
+    }
+    return true;
+}
+
 // Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
 // simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
 // them; the scheduled time of the next tick is returned.
@@ -68,7 +94,7 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
     double deadline = predicted - lead.LeadTicks();
     if (TimeScale > 0.0) {
         deadline -= aim.ExtraLead(renderer.Presenter, target.Refresh, predicted);
-        RunTicks(deadline);
+        RunTicks(deadline, now);
     }
     RecordFrame();
     lead.Recorded(target, predicted, deadline, now, LastTickTime);
@@ -80,20 +106,22 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,
 // then interpolates at the deadline. After a stall the overdue ticks run back to back; when they
 // cost too much to catch up with the clock, those scheduled before the clock's time are given up.
-void DemoApp::RunTicks(double deadline)
+// A change of the display's timing seen during a long wait ends the ticks: the frame's target
+// names no refresh any more, and the frame is dropped.
+void DemoApp::RunTicks(double deadline, int64_t frameStart)
 {
-    double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
-    double period = GetTickPeriod() * ticksPerMillisecond;
+    double period = GetTickPeriod() * GlobalClock.TicksPerMillisecond;
     double t = static_cast<double>(LastTickTime) + period;
     TickCatchUp catchUp(period);
+    double lookedAt = static_cast<double>(frameStart);
     while (deadline > t) {
         int64_t now = Now();
         if (catchUp.GiveUp(static_cast<double>(now), t)) {
             t = GiveUpTicks(LastTickTime, t, period, std::min(static_cast<double>(now), deadline));
             continue;
         }
-        for (; t - static_cast<double>(now) > 0; now = Now())
-            PumpingSleep(static_cast<int32_t>((t - static_cast<double>(now)) / ticksPerMillisecond + 0.5));
+        if (!SleepUntil(GlobalRenderer->Presenter, t, now, lookedAt))
+            break;
         ReadInput();
         Tick();
         LastTickTime = static_cast<int64_t>(t + 0.5);

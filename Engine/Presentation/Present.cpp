@@ -21,6 +21,17 @@ bool ModelFedSinceReset(const Presenter* presenter)
     return presenter->RefreshCountOffset != 0 && presenter->LastSyncRefreshCount != 0;
 }
 
+// Folds the statistics into the model; when the model starts again from them (their refresh and
+// the one before belong to different timings), the last presented refresh, numbered before, is
+// forgotten, as after a reset.
+void FeedTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics)
+{
+    uint32_t resets = presenter->TimingResets;
+    UpdateTiming(presenter, statistics);
+    if (presenter->TimingResets != resets)
+        GlobalRenderer->LastPresentedRefresh = -1;
+}
+
 // After a discontinuity: resets the model until the statistics stop reporting it, then presents
 // once per signal of the frame-latency object until a sample with refresh counts has been taken.
 bool RebuildTiming(Presenter* presenter)
@@ -40,7 +51,7 @@ bool RebuildTiming(Presenter* presenter)
     if (FAILED(result))
         return false;
     if (statistics.PresentRefreshCount != 0 && statistics.SyncRefreshCount != 0) {
-        UpdateTiming(presenter, statistics);
+        FeedTiming(presenter, statistics);
         if (ModelFedSinceReset(presenter))
             return true;
     }
@@ -55,6 +66,17 @@ bool RebuildTiming(Presenter* presenter)
             return true;
     }
     return false;
+}
+
+// The rebuilding, unless it is nested too deep already (its presents meet the report again).
+bool RebuildTimingNested(Presenter* presenter)
+{
+    if (RebuildNesting == MaxRebuildNesting)
+        return false;
+    ++RebuildNesting;
+    bool rebuilt = RebuildTiming(presenter);
+    --RebuildNesting;
+    return rebuilt;
 }
 
 } // namespace
@@ -87,15 +109,21 @@ bool Present(Presenter* presenter, bool restart)
     DXGI_FRAME_STATISTICS statistics{};
     HRESULT result = presenter->SwapChain->GetFrameStatistics(&statistics);
     if (SUCCEEDED(result)) {
-        UpdateTiming(presenter, statistics);
+        FeedTiming(presenter, statistics);
         return true;
     }
-    if (result != DXGI_ERROR_FRAME_STATISTICS_DISJOINT || RebuildNesting == MaxRebuildNesting)
+    if (result != DXGI_ERROR_FRAME_STATISTICS_DISJOINT)
         return false;
-    ++RebuildNesting;
-    bool rebuilt = RebuildTiming(presenter);
-    --RebuildNesting;
-    return rebuilt;
+    return RebuildTimingNested(presenter);
+}
+
+bool RebuildTimingIfInterrupted(Presenter* presenter)
+{
+    DXGI_FRAME_STATISTICS statistics{};
+    if (presenter->SwapChain->GetFrameStatistics(&statistics) != DXGI_ERROR_FRAME_STATISTICS_DISJOINT)
+        return false;
+    RebuildTimingNested(presenter);
+    return true;
 }
 
 namespace {

@@ -67,6 +67,11 @@ void RetryFailedResize(Presenter* presenter);
 // rebuilds the model when the statistics report a discontinuity. The present never blocks in a swap
 // chain with the frame-latency waitable object; in one without, it waits there for room.
 bool Present(Presenter* presenter, bool restart);
+// Reads the frame statistics between presents only to learn whether the display's timing was
+// interrupted (a change of rate) since they were last read: then rebuilds the model as a present
+// that met the report does, which renumbers the refreshes, and returns true. A sample it reads is
+// not taken: the next present reads it again.
+bool RebuildTimingIfInterrupted(Presenter* presenter);
 // Waits on the frame-latency object, dispatching messages, for at most `milliseconds`. A signal
 // taken is one fewer owed, and leaves a wait made for the next present until a present uses it: a
 // present the swap chain then refuses does not lose it.

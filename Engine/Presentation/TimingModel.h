@@ -18,7 +18,9 @@ int32_t RefreshUnderWay(Presenter* presenter, int64_t now);
 // refresh indices taken before it mean nothing now, and whoever holds one forgets it.
 void ResetTiming(Presenter* presenter);
 
-// Folds one statistics record into the model.
+// Folds one statistics record into the model. When the first sample after a reset turns out to come
+// from the display's timing before a change, the model starts again from the next one, and counts
+// that in TimingResets as a reset.
 void UpdateTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics);
 
 // The index of the last refresh the statistics reported and its time in ticks; false while the
