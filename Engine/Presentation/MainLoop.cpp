@@ -98,8 +98,9 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
     }
     RecordFrame();
     lead.Recorded(target, predicted, deadline, now, LastTickTime);
-    FrameOutcome outcome = PresentFrame(target, presentedLate);
-    aim.After(outcome);
+    bool lastShownLate = false;
+    FrameOutcome outcome = PresentFrame(target, presentedLate, lastShownLate);
+    aim.After(outcome, presentedLate, lastShownLate);
     lead.After(*renderer.Presenter, outcome);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -49,18 +50,21 @@ int32_t NextCandidate(Presenter& presenter, int32_t target, int32_t candidate, d
 // The wait phase: Presented when the frame may go out, the swap chain being ready (or already waited
 // for) before the predicted time of its target, with `candidate` and `pred` on the last refresh
 // considered; otherwise the frame is to be dropped, also when a wait renumbered the refreshes, and
-// Late when its target's time had come before it waited at all.
+// Late when its target's time had come before it waited at all. `waitedFrom` is the clock's time
+// when the frame began to wait for the swap chain (NaN when it did not), and `droppedAt` the time
+// the frame is given up at (NaN when it is not).
 FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const FrameTarget& frame, int32_t& candidate,
-                              double& pred)
+                              double& pred, double& waitedFrom, double& droppedAt)
 {
     int32_t target = frame.Refresh;
     double now = NowTicks();
-    bool waited = false;
     int steps = 0;
     for (int unpredicted = 0; unpredicted < MaxUnpredictedSlices && SameNumbering(presenter, frame);) {
         if (now >= pred) {
-            if (target <= candidate)
-                return waited ? FrameOutcome::Dropped : FrameOutcome::Late;
+            if (target <= candidate) {
+                droppedAt = now;
+                return std::isnan(waitedFrom) ? FrameOutcome::Late : FrameOutcome::Dropped;
+            }
             candidate = NextCandidate(presenter, target, candidate, now, ++steps);
             pred = PredictRefreshTime(&presenter, candidate);
             continue;
@@ -69,12 +73,24 @@ FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const Fr
             return FrameOutcome::Presented;
         if (std::isnan(pred))
             ++unpredicted;
-        waited = true;
+        if (std::isnan(waitedFrom))
+            waitedFrom = now;
         if (TakeLatencyWait(&presenter, SliceTimeout(pred, now)))
             return FrameOutcome::Presented;
         now = NowTicks();
     }
     return FrameOutcome::Dropped;
+}
+
+// Whether the last present reached the screen after the refresh it aimed at, as the frame's wait
+// for the swap chain shows: the wait began before the predicted time of the refresh after that one,
+// `afterLast`, and ended (the swap chain ready, or the frame given up) at it or later. With a
+// maximum frame latency of 1 the swap chain is ready exactly when the last present is shown. Told
+// only of a present whose frame had not waited for the swap chain itself: one that went out as soon
+// as the screen took the one before, and still missed, was held up by the GPU, not by the program.
+bool LastPresentShownLate(const Renderer& renderer, double afterLast, double waitedFrom, double endedAt)
+{
+    return !renderer.LastPresentWaited && waitedFrom < afterLast && endedAt >= afterLast;
 }
 
 // A frame that must not run is dropped at the time it would have been shown, not at once: the main
@@ -124,31 +140,39 @@ uint32_t WaitSliceMilliseconds(double remainingMilliseconds)
     return remainingMilliseconds > 0 ? static_cast<uint32_t>(static_cast<int32_t>(remainingMilliseconds) + 1) : 1;
 }
 
-FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate)
+FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, bool& lastShownLate)
 {
     Renderer& renderer = *GlobalRenderer;
     Presenter& presenter = *renderer.Presenter;
     int32_t target = frame.Refresh;
     presentedLate = false;
+    lastShownLate = false;
     // A frame aimed in an older numbering is dropped; the next one aims in the new numbering.
     if (!SameNumbering(presenter, frame))
         return FrameOutcome::Dropped;
     int32_t candidate = RefreshAfter(renderer.LastPresentedRefresh);
     double pred = PredictRefreshTime(&presenter, candidate);
+    double afterLast = pred;
     bool restart = frame.Restart && LatePresentShown(presenter);
+    double waitedFrom = std::numeric_limits<double>::quiet_NaN();
     if (!restart) {
         bool readyBefore = renderer.LatencyWaitDone;
-        FrameOutcome waited = WaitForSwapChain(renderer, presenter, frame, candidate, pred);
-        if (waited != FrameOutcome::Presented)
+        double droppedAt = waitedFrom;
+        FrameOutcome waited = WaitForSwapChain(renderer, presenter, frame, candidate, pred, waitedFrom, droppedAt);
+        if (waited != FrameOutcome::Presented) {
+            lastShownLate = LastPresentShownLate(renderer, afterLast, waitedFrom, droppedAt);
             return waited;
+        }
         if (!SameNumbering(presenter, frame))
             return FrameOutcome::Dropped;
         if (target != candidate)
             pred = PredictRefreshTime(&presenter, target);
+        double readyAt = NowTicks();
+        lastShownLate = LastPresentShownLate(renderer, afterLast, waitedFrom, readyAt);
         // The target's time has come: the frame is dropped, late when it did not have to wait for
         // the swap chain. Without a prediction it is presented as soon as the swap chain is ready,
         // since only presents can give the model its samples.
-        if (!(pred > NowTicks()) && !std::isnan(pred))
+        if (!(pred > readyAt) && !std::isnan(pred))
             return readyBefore ? FrameOutcome::Late : FrameOutcome::Dropped;
     }
     if (!Executable(renderer, presenter)) {
@@ -159,6 +183,7 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate)
         return FrameOutcome::Dropped;
     // A present that rebuilt the timing model renumbered the refreshes: its target means nothing now.
     renderer.LastPresentedRefresh = SameNumbering(presenter, frame) ? target : -1;
+    renderer.LastPresentWaited = !std::isnan(waitedFrom);
     if (!(pred > NowTicks()))
         presentedLate = true;
     return FrameOutcome::Presented;

@@ -18,8 +18,10 @@ enum class FrameOutcome : uint8_t { Presented, Dropped, Late };
 // has reached the screen; before, it waits as any other frame. A frame whose target belongs to an
 // older numbering of the refreshes (the timing model was reset since it was chosen) is dropped.
 // `presentedLate` is set when a present was made and returned at or after the target's predicted
-// time.
-FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate);
+// time; `lastShownLate` when the frame's wait for the swap chain shows that the present before,
+// made without waiting for the swap chain, reached the screen only after the refresh it aimed at
+// (the present, or its GPU work, came too late for it).
+FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, bool& lastShownLate);
 
 // One slice of the wait for the swap chain, in whole milliseconds: the time left until the refresh
 // it aims at, truncated, plus 1, so that a slice never ends before that time; 1 when no time is

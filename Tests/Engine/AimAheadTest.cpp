@@ -67,6 +67,77 @@ INSTANTIATE_TEST_SUITE_P(
                 Then(Then({Late, Late}, Repeated(Presented, Run - 1)), Then({Late}, Repeated(Presented, Run - 1))), 1}),
     [](const testing::TestParamInfo<AimCase>& info) { return std::string(info.param.Name); });
 
+// A frame as the main loop reports it to the aim: its outcome, whether its present returned after
+// its target's time, and whether its wait found the present before shown after that one's refresh.
+struct Frame {
+    FrameOutcome Outcome;
+    bool PresentedLate = false;
+    bool LastShownLate = false;
+};
+
+using Frames = std::vector<Frame>;
+
+Frames AsFrames(const Outcomes& outcomes)
+{
+    Frames frames;
+    for (FrameOutcome outcome : outcomes)
+        frames.push_back(Frame{outcome});
+    return frames;
+}
+
+Frames Then(Frames first, const Frames& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+const Frame InTime{FrameOutcome::Presented};
+const Frame ReturnedLate{FrameOutcome::Presented, true};
+// Dropped at its target, having waited for a present that reached the screen only then.
+const Frame LostToALatePresent{FrameOutcome::Dropped, false, true};
+
+struct LatePresentCase {
+    const char* Name;
+    Frames Sequence;
+    int32_t Refreshes;
+};
+
+void PrintTo(const LatePresentCase& aim, std::ostream* out)
+{
+    *out << aim.Name;
+}
+
+class AimAfterLatePresents : public testing::TestWithParam<LatePresentCase> {};
+
+TEST_P(AimAfterLatePresents, CountThemAsLateFrames)
+{
+    AimAhead aim;
+    for (const Frame& frame : GetParam().Sequence)
+        aim.After(frame.Outcome, frame.PresentedLate, frame.LastShownLate);
+    EXPECT_EQ(aim.Refreshes(), GetParam().Refreshes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AimAfterLatePresents,
+    testing::Values(
+        // Every other present shown a refresh late, the frame after it dropped: the cadence of a
+        // program whose frame and GPU work together are longer than a refresh.
+        LatePresentCase{"PresentsShownLateInARow", {InTime, LostToALatePresent, InTime, LostToALatePresent}, 1},
+        LatePresentCase{"OnePresentShownLateIsAStall", {InTime, LostToALatePresent, InTime, InTime, InTime}, 0},
+        // A frame that waits again for the same late present does not count it twice.
+        LatePresentCase{"APresentShownLateCountsOnce", {InTime, LostToALatePresent, LostToALatePresent}, 0},
+        LatePresentCase{"PresentsReturnedLateInARow", {ReturnedLate, ReturnedLate}, 1},
+        LatePresentCase{"OneReturnedLateThenOneShownLate", {ReturnedLate, InTime, LostToALatePresent}, 1},
+        LatePresentCase{
+            "ShownLateAfterAReturnedLateOneIsNotCountedAgain", {ReturnedLate, LostToALatePresent, InTime, InTime}, 0},
+        // A try nearer whose present turns out late is taken back at once, either way.
+        LatePresentCase{"ATryReturnedLateIsTakenBack",
+                        Then(AsFrames(Then({Late, Late, Late, Late}, Repeated(Presented, Run))), {ReturnedLate}), 3},
+        LatePresentCase{"ATryShownLateIsTakenBack",
+                        Then(AsFrames(Then({Late, Late, Late, Late}, Repeated(Presented, Run))), {LostToALatePresent}),
+                        3}),
+    [](const testing::TestParamInfo<LatePresentCase>& info) { return std::string(info.param.Name); });
+
 // Aiming further moves the target past the refresh after the one under way, never nearer than the
 // main loop chose, and never as a restart; without an estimate, or at the top of the index range,
 // the target stays as chosen.

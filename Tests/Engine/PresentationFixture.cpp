@@ -90,7 +90,9 @@ void PresentationFixture::RecordEmptyFrame()
 bool PresentationFixture::PresentFrameNow(int32_t target, bool restart)
 {
     bool presentedLate = true; // PresentFrame must write it on every path
-    PresentFrame(FrameTarget{target, restart, Presenter.TimingResets}, presentedLate);
+    bool lastShownLate = true;
+    PresentFrame(FrameTarget{target, restart, Presenter.TimingResets}, presentedLate, lastShownLate);
+    LastShownLate = lastShownLate;
     return presentedLate;
 }
 

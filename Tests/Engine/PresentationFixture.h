@@ -68,6 +68,7 @@ protected:
     ::Renderer Renderer;
     ::Presenter Presenter;
     bool PresentedLate = false; // what the last MainLoopFrame's present gave back
+    bool LastShownLate = false; // what the last PresentFrameNow found of the present before
 
 private:
     void MakeWindow();

@@ -180,6 +180,64 @@ TEST_F(PresentScheduling, AWaitThatSucceedsTooLateDropsTheFrameAndTheNextOneSkip
     EXPECT_EQ(LastPresent().ShownAt, VblankOf(2));
 }
 
+// The frame after a present made 0.5 ms before its refresh, whose GPU work (1 ms) ends after that
+// vblank: the present reaches the screen a refresh late, at the very refresh this frame aims at, and
+// the frame, having waited for it, is dropped. It tells that the present before it was shown late,
+// which the late-present check (the present returned in time) did not see.
+TEST_F(PresentScheduling, AFrameThatLosesItsRefreshToAPresentShownLateTellsOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    RecordEmptyFrame();
+    PresentFrameNow(1);
+    ASSERT_TRUE(Renderer.LatencyWaitDone) << "the first frame took creation's signal";
+    RunIntoRefresh(2, -0.5);
+    RecordEmptyFrame();
+    EXPECT_FALSE(PresentFrameNow(2)) << "the present returned in time";
+    EXPECT_FALSE(LastShownLate);
+    size_t shownLate = PresentCount() - 1;
+
+    RecordEmptyFrame();
+    size_t presentsBefore = PresentCount();
+    PresentFrameNow(3);
+    EXPECT_EQ(PresentCount(), presentsBefore) << "dropped";
+    EXPECT_EQ(Trace().Presents()[shownLate].ShownAt, VblankOf(3));
+    EXPECT_TRUE(LastShownLate);
+}
+
+// The same present made 3 ms before its refresh reaches the screen at it: the next frame is
+// presented in time and tells of nothing.
+TEST_F(PresentScheduling, AFrameAfterAPresentShownInTimeTellsOfNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    RecordEmptyFrame();
+    PresentFrameNow(1);
+    RunIntoRefresh(2, -3.0);
+    RecordEmptyFrame();
+    PresentFrameNow(2);
+    RecordEmptyFrame();
+    size_t presentsBefore = PresentCount();
+    PresentFrameNow(3);
+    EXPECT_EQ(PresentCount(), presentsBefore + 1);
+    EXPECT_EQ(Trace().Presents()[presentsBefore - 1].ShownAt, VblankOf(2));
+    EXPECT_FALSE(LastShownLate);
+}
+
+// Frames that wait for the swap chain go out as soon as the present before reaches the screen; when
+// a GPU stall holds one back past its refresh, the GPU made it late, not the program, and the frames
+// after it tell of nothing.
+TEST_F(PresentScheduling, APresentHeldUpByTheGpuAfterItsFrameWaitedIsNotToldOf)
+{
+    ASSERT_NO_FATAL_FAILURE(Build({{"SCRIPT", "301ms gpu-stall 20"}}));
+    bool told = false;
+    for (int frame = 0; frame < MaxFrames && Session().Machine().Now() < Sim::BootCount + Sim::TicksPerSecond / 2;
+         ++frame) {
+        MainLoopFrame();
+        told = told || LastShownLate;
+    }
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(RefreshesWithoutANewFrame(Trace(), 0.3, 0.4).empty()) << "the stall made a present late";
+}
+
 // A Present that returns after its target's predicted time is reported late, and the next frame
 // is meant to replace it at once with a restarting present. But the late present has not reached
 // the screen yet, so the replacement's back buffer is the one on screen: a restart would have the

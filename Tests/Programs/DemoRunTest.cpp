@@ -272,6 +272,53 @@ INSTANTIATE_TEST_SUITE_P(Loads, UnderLoad,
                                               3}),
                          [](const testing::TestParamInfo<Load>& info) { return std::string(info.param.Name); });
 
+// A program under CPU load, and the least share of the refreshes from 1 s on that must show a new
+// frame.
+struct FullRate {
+    const char* Name;
+    const char* Program;
+    const char* RefreshHz;
+    const char* CallUs;
+    double Share;
+};
+
+void PrintTo(const FullRate& load, std::ostream* out)
+{
+    *out << load.Name;
+}
+
+class UnderCpuLoad : public testing::TestWithParam<FullRate> {};
+
+// A frame's platform calls leave it presenting late in the refresh before its target, or after it:
+// its present, or its GPU work, comes too late for the vblank, and the present is shown a refresh
+// late, at the very refresh the next frame aims at. Frames then aim a refresh further and show at
+// nearly every refresh, instead of settling into every other one; no frame draws into the buffer
+// on screen (the machine would end the run).
+TEST_P(UnderCpuLoad, ShowsANewFrameAtNearlyEveryRefresh)
+{
+    const FullRate& load = GetParam();
+    TraceFiles trace = RunTraced(load.Program, "", "5s", {{"REFRESH_HZ", load.RefreshHz}, {"CALL_US", load.CallUs}});
+    size_t after = 0;
+    size_t fresh = 0;
+    for (const RefreshRow& refresh : trace.Refreshes) {
+        after += refresh.Time >= 1.0;
+        fresh += refresh.Time >= 1.0 && refresh.New;
+    }
+    ASSERT_GT(after, 0u);
+    EXPECT_GE(static_cast<double>(fresh) / static_cast<double>(after), load.Share) << fresh << " of " << after;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, UnderCpuLoad,
+                         testing::Values(FullRate{"Plainpane4_240Hz_Calls80", "Plainpane4", "240", "80", 0.97},
+                                         FullRate{"Plainpane5Raw_240Hz_Calls80", "Plainpane5Raw", "240", "80", 0.97},
+                                         FullRate{"Plainpane10_240Hz_Calls85", "Plainpane10", "240", "85", 0.97},
+                                         FullRate{"Plainpane16_360Hz_Calls50", "Plainpane16", "360", "50", 0.97},
+                                         // The present itself returns after the refresh it aims at.
+                                         FullRate{"Plainpane16_60Hz_Calls300", "Plainpane16", "60", "300", 0.93},
+                                         FullRate{"Plainpane10_60Hz_Calls300", "Plainpane10", "60", "300", 0.93},
+                                         FullRate{"Plainpane16_144Hz_Calls150", "Plainpane16", "144", "150", 0.88}),
+                         [](const testing::TestParamInfo<FullRate>& info) { return std::string(info.param.Name); });
+
 // A 1 Hz display changes to 60 Hz while the timing model is being rebuilt, so that one of the
 // model's samples spans both rates and its estimates move far without a reset: the refreshes are
 // renumbered under the last present's target. A frame aimed after that target would wait for ticks
