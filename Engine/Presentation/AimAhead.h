@@ -25,6 +25,8 @@ public:
     static constexpr int32_t PresentsBeforeTryingNearer = 30;
 
     int32_t Refreshes() const { return Counted.Extra; }
+    // Whether frames try to aim a refresh nearer, and none has been presented since.
+    bool TryingNearer() const { return Counted.Trying; }
 
     // The target as chosen, or the refresh `Refreshes` beyond the next one when that is later; a
     // frame aimed further is never a restart. Nothing changes without an estimate (`current` -1).

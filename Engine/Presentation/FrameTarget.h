@@ -11,6 +11,9 @@ struct FrameTarget {
     // the target was chosen. A reset renumbers the refreshes, and a target of an older numbering
     // names no refresh at all.
     uint32_t Numbering = 0;
+    // A refresh further the frame goes to when the present before it takes its target, or -1: a
+    // frame trying to aim a refresh nearer than the present before finds it out only then.
+    int32_t Fallback = -1;
 };
 
 // The refresh after n; the last index stands for every refresh beyond it, so that the count can

@@ -59,6 +59,18 @@ bool SleepUntil(Presenter* presenter, double t, int64_t now, double& lookedAt)
     return true;
 }
 
+// When frames come to aim `nearer` refreshes nearer, the last present is taken as made for the
+// refresh that many before the one it aimed at: with its aim further it was made that much earlier
+// (its deadline kept its place), and a program fast enough shows it as soon as it is ready. The next
+// frame then aims at the refresh after that one, its deadline a refresh after the last, and no
+// refresh goes without a new frame. A program still too slow shows the last present at the refresh
+// it aimed at; the frame trying nearer goes to the refresh after it then (its Fallback).
+void TakeTheLastTargetNearer(Renderer& renderer, int32_t nearer)
+{
+    if (nearer > 0 && renderer.LastPresentedRefresh >= nearer)
+        renderer.LastPresentedRefresh -= nearer;
+}
+
 // Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
 // simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
 // them; the scheduled time of the next tick is returned.
@@ -89,6 +101,8 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
         renderer.LastPresentedRefresh = -1;
     FrameTarget target = aim.Apply(ChooseTarget(renderer.LastPresentedRefresh, current, presentedLate), current);
     target.Numbering = renderer.Presenter->TimingResets;
+    if (aim.TryingNearer())
+        target.Fallback = RefreshAfter(target.Refresh);
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
     double deadline = predicted - lead.LeadTicks();
@@ -100,7 +114,9 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
     lead.Recorded(target, predicted, deadline, now, LastTickTime);
     bool lastShownLate = false;
     FrameOutcome outcome = PresentFrame(target, presentedLate, lastShownLate);
+    int32_t aimedFurther = aim.Refreshes();
     aim.After(outcome, presentedLate, lastShownLate);
+    TakeTheLastTargetNearer(renderer, aimedFurther - aim.Refreshes());
     lead.After(*renderer.Presenter, outcome);
 }
 

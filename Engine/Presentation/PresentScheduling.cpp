@@ -169,6 +169,12 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, bool& l
             pred = PredictRefreshTime(&presenter, target);
         double readyAt = NowTicks();
         lastShownLate = LastPresentShownLate(renderer, afterLast, waitedFrom, readyAt);
+        if (!(pred > readyAt) && frame.Fallback > target) {
+            // The frame tried a nearer refresh than the present before it reached: it goes to the
+            // refresh it would have aimed at without trying.
+            target = frame.Fallback;
+            pred = PredictRefreshTime(&presenter, target);
+        }
         // The target's time has come: the frame is dropped, late when it did not have to wait for
         // the swap chain. Without a prediction it is presented as soon as the swap chain is ready,
         // since only presents can give the model its samples.

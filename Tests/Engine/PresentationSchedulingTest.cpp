@@ -204,6 +204,33 @@ TEST_F(PresentScheduling, AFrameThatLosesItsRefreshToAPresentShownLateTellsOfIt)
     EXPECT_TRUE(LastShownLate);
 }
 
+// The same, for a frame that tried to aim a refresh nearer than the present before (whose target
+// was taken one nearer) and may fall back on the refresh after: the present before still took its
+// target, and the frame goes to the refresh after, without being dropped.
+TEST_F(PresentScheduling, AFrameTryingNearerFallsBackOnTheRefreshAfterWhenTheLastPresentTakesItsTarget)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    RecordEmptyFrame();
+    PresentFrameNow(1);
+    RunIntoRefresh(2, -0.5);
+    RecordEmptyFrame();
+    PresentFrameNow(2);
+    size_t shownLate = PresentCount() - 1;
+
+    RecordEmptyFrame();
+    bool presentedLate = true;
+    bool lastShownLate = false;
+    FrameOutcome outcome = PresentFrame(FrameTarget{3, false, Presenter.TimingResets, 4}, presentedLate, lastShownLate);
+    EXPECT_EQ(outcome, FrameOutcome::Presented);
+    EXPECT_FALSE(presentedLate);
+    EXPECT_TRUE(lastShownLate);
+    EXPECT_EQ(Renderer.LastPresentedRefresh, 4);
+    ASSERT_EQ(PresentCount(), shownLate + 2);
+    RunIntoRefresh(4);
+    EXPECT_EQ(Trace().Presents()[shownLate].ShownAt, VblankOf(3));
+    EXPECT_EQ(LastPresent().ShownAt, VblankOf(4));
+}
+
 // The same present made 3 ms before its refresh reaches the screen at it: the next frame is
 // presented in time and tells of nothing.
 TEST_F(PresentScheduling, AFrameAfterAPresentShownInTimeTellsOfNothing)
