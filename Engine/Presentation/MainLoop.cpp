@@ -129,7 +129,7 @@ void DemoApp::RunTicks(double deadline, int64_t frameStart)
 {
     double period = GetTickPeriod() * GlobalClock.TicksPerMillisecond;
     double t = static_cast<double>(LastTickTime) + period;
-    TickCatchUp catchUp(period);
+    TickCatchUp catchUp(period, GlobalClock.TicksPerMillisecond);
     double lookedAt = static_cast<double>(frameStart);
     while (deadline > t) {
         int64_t now = Now();

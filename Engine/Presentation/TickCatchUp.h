@@ -1,8 +1,10 @@
 // Whether a frame's overdue ticks are still worth catching up. After a stall every overdue tick
-// runs, back to back: ticks that cost little beside the time they simulate catch up with the clock
-// however long the stall was, and nothing of it is lost. Ticks that cost a good share of their
-// period or more fall further behind instead, once the frame's own work is added (catching up
-// would take ever longer frames), and the ticks scheduled before the clock's time are given up.
+// runs, back to back: ticks that cost little beside the time they simulate catch up with the clock,
+// and nothing of the stall is lost. Ticks that cost a good share of their period or more fall
+// further behind instead, once the frame's own work is added (catching up would take ever longer
+// frames), and the ticks scheduled before the clock's time are given up. So is the rest of a catch-
+// up that has run for a quarter of a second: the window takes no message while it runs, and the
+// screen shows no new frame.
 #pragma once
 
 class TickCatchUp {
@@ -16,12 +18,21 @@ public:
     // full costs refreshes without a new frame.
     static constexpr double CheapShare = 0.25;
 
-    explicit TickCatchUp(double period) : Period(period) {}
+    // The longest a run of overdue ticks goes on, in milliseconds: half the time in which the
+    // screen is to show new frames again after a stall.
+    static constexpr double LongestRunMs = 250.0;
+
+    // The tick period and the clock's ticks per millisecond.
+    TickCatchUp(double period, double ticksPerMillisecond)
+        : Period(period), LongestRun(LongestRunMs * ticksPerMillisecond)
+    {
+    }
 
     // Asked before each tick of a frame, with the clock's time and the tick's scheduled time, in
     // clock ticks: true when the run of overdue ticks that this one continues has taken longer than
-    // a tick period and more than the cheap share of the time it has simulated, so that the ticks
-    // scheduled before the clock's time are to be given up. A tick not yet due ends the run.
+    // a tick period and more than the cheap share of the time it has simulated, or longer than
+    // LongestRunMs, so that the ticks scheduled before the clock's time are to be given up. A tick
+    // not yet due ends the run.
     bool GiveUp(double now, double scheduled)
     {
         if (scheduled - now > 0) {
@@ -35,7 +46,8 @@ public:
         }
         double took = now - RunFrom;
         double simulated = scheduled - RunFirst;
-        if (Ticks <= NeverGivenUp || !(took > Period) || !(took > CheapShare * simulated))
+        bool dear = took > CheapShare * simulated || took > LongestRun;
+        if (Ticks <= NeverGivenUp || !(took > Period) || !dear)
             return false;
         Ticks = 0;
         return true;
@@ -43,6 +55,7 @@ public:
 
 private:
     double Period;         // the tick period, in clock ticks
+    double LongestRun;     // LongestRunMs in clock ticks
     int Ticks = 0;         // the overdue ticks of the current run so far
     double RunFrom = 0.0;  // the clock's time at the run's first tick
     double RunFirst = 0.0; // the scheduled time of the run's first tick
