@@ -6,6 +6,16 @@
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Renderer/Renderer.h"
 
+namespace {
+
+// The longest wait for the frame-latency object before the frame is given up and the main loop
+// comes back to wait again. A resize dispatched inside the wait takes the signal it is owed before
+// its closing present; when the swap chain refuses that present, nothing is queued and the object
+// is never signalled again, but the wait the resize made is there for the next try.
+constexpr uint32_t LatencyWaitMilliseconds = 100;
+
+} // namespace
+
 double TakeElapsedMilliseconds(DemoApp& app)
 {
     int64_t now = Now();
@@ -28,7 +38,7 @@ void MoveBy(DemoApp& app, double milliseconds)
 bool WaitForSwapChain()
 {
     Renderer& renderer = *GlobalRenderer;
-    return renderer.LatencyWaitDone || TakeLatencyWait(renderer.Presenter, NoTimeLimit);
+    return renderer.LatencyWaitDone || TakeLatencyWait(renderer.Presenter, LatencyWaitMilliseconds);
 }
 
 void RecordAndPresent()

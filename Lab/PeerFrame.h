@@ -15,7 +15,8 @@ double TakeElapsedMilliseconds(DemoApp& app);
 void MoveBy(DemoApp& app, double milliseconds);
 
 // Waits for the frame-latency object, dispatching messages, unless a wait made for the next present
-// is still unused; false when the wait failed, and the frame is not made.
+// is still unused; false when the wait failed or took longer than a tenth of a second, and the frame
+// is not made: the main loop dispatches the messages waiting and tries again.
 bool WaitForSwapChain();
 
 // Records the frame and hands it to the swap chain, unless its back buffers went meanwhile.

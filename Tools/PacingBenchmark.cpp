@@ -6,6 +6,7 @@
 //
 //     build/default/bin/PacingBenchmark [seconds]
 #include "Engine/Platform/Clock.h"
+#include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
@@ -72,6 +73,7 @@ void ClearEngineGlobals()
     GlobalClock = Clock{};
     MainThreadId = 0;
     ExitCodeTarget = nullptr;
+    ProgramWindow = nullptr;
 }
 
 Sim::Settings SettingsOf(const Scenario& scenario, const std::string& seconds)

@@ -13,6 +13,19 @@ from tooling import machine_environment
 # start and their end.
 STEADY_HOLD = 1.0
 
+# Machine time in counter ticks (10 MHz): a script's times and the trace's are since the machine
+# started, when the counter read an hour. The system timer, at the 1 ms resolution every program
+# asks for, wakes waits on whole milliseconds of the counter, and the display's vblanks sit on whole
+# periods of it (Simulator/Machine/Time.h, Machine::TimeoutDeadline, Display/Monitor.cpp).
+TICKS_PER_SECOND = 10_000_000
+TIMER_PERIOD_TICKS = TICKS_PER_SECOND // 1000
+MACHINE_START_TICKS = 3600 * TICKS_PER_SECOND
+# The least CPU time a frame takes from reading its input to handing its commands to the GPU: in a
+# timeline of Plainpane4 at 60 Hz (PLAINPANE_SIM_TIMELINE), where no wait falls between, the frame
+# reads Right 35 platform calls before its ExecuteCommandLists returns and the GPU starts, each
+# call taking the machine's default 1 us (PLAINPANE_SIM_CALL_US).
+CPU_WORK_MS = 0.035
+
 
 def percentile(values, fraction):
     """Nearest-rank percentile; None for no values."""
@@ -97,6 +110,39 @@ def input_latencies(refreshes, intervals):
         if moved:
             latencies.append((moved["time"] - down) * 1000.0)
     return latencies
+
+
+def ticks(seconds):
+    """Machine time in seconds since the start, as counter ticks (the trace gives it to the us)."""
+    return round(seconds * TICKS_PER_SECOND)
+
+
+def nominal_vblanks(refresh_hz, start, end):
+    """The times in ticks of the vblanks a display without jitter makes from `start` to before
+    `end` (seconds since the machine started), at a rate that has not changed since."""
+    period = TICKS_PER_SECOND / refresh_hz
+    # One before the first, against the division's rounding; the loop skips it.
+    count = math.floor((MACHINE_START_TICKS + ticks(start)) / period) - 1
+    times = []
+    # The display rounds each to the nearest tick, halves away from zero.
+    while (time := math.floor(count * period + 0.5) - MACHINE_START_TICKS) < ticks(end):
+        if time >= ticks(start):
+            times.append(time)
+        count += 1
+    return times
+
+
+def practical_limit(refreshes, press, gpu_ms, cpu_work_ms=CPU_WORK_MS):
+    """The least first-motion latency, in ms, that a program on the 1 ms timer can have for a key
+    going down at `press` (seconds): it wakes at a whole millisecond not before the key, reads it,
+    works `cpu_work_ms` and lets the GPU work `gpu_ms`, all before the vblank that shows the frame.
+    That is the first of the run's refreshes V at which the last whole millisecond at or before
+    V - gpu_ms - cpu_work_ms is not before the key. None when no refresh of the run is late enough."""
+    key = ticks(press)
+    woken = -(-key // TIMER_PERIOD_TICKS) * TIMER_PERIOD_TICKS
+    earliest = woken + round((gpu_ms + cpu_work_ms) * TIMER_PERIOD_TICKS)
+    shown = next((ticks(r["time"]) for r in refreshes if ticks(r["time"]) >= earliest), None)
+    return None if shown is None else (shown - key) / TIMER_PERIOD_TICKS
 
 
 def figures(prefix, script, warmup):

@@ -1,6 +1,7 @@
 """What the tools share in talking to their user: the help's layout, the answer to a mistake, a missing figure."""
 
 import argparse
+import math
 import os
 import sys
 
@@ -44,6 +45,40 @@ def machine_environment(settings):
     environment.update({"PLAINPANE_SIM_CLOCK": "virtual", "PLAINPANE_SIM_DISPLAY": "headless"})
     environment.update(settings)
     return environment
+
+
+def numbers(tool, option, text):
+    """A comma-separated list of numbers given with `option`; refuses anything else."""
+    try:
+        values = [float(item) for item in text.split(",")]
+    except ValueError:
+        values = None
+    if values is None or not all(math.isfinite(value) for value in values):
+        refuse(tool, f"{option} {text!r} is not a comma-separated list of numbers (say {option} 60,144)")
+    return values
+
+
+def refresh_rates(tool, option, text):
+    """The refresh rates given with `option`; refuses a rate that is not above 0 Hz (the machine
+    itself refuses those it does not simulate)."""
+    values = numbers(tool, option, text)
+    for value in values:
+        if value <= 0:
+            refuse(tool, f"{option} {value:g}: a refresh rate is above 0 Hz")
+    return values
+
+
+def print_table(headers, lines, markdown):
+    """Rows of cells under their headers: as Markdown, or in columns padded to their widest cell."""
+    if markdown:
+        print("| " + " | ".join(headers) + " |")
+        print("|" + "---|" * len(headers))
+        for line in lines:
+            print("| " + " | ".join(line) + " |")
+        return
+    widths = [max(len(line[i]) for line in lines + [headers]) for i in range(len(headers))]
+    for line in [headers] + lines:
+        print("  ".join(cell.ljust(width) for cell, width in zip(line, widths)).rstrip())
 
 
 def show(value, form, why=None):

@@ -4,6 +4,7 @@
 #include "Engine/Memory/Allocate.h"
 #include "Engine/Platform/Clock.h"
 #include "Engine/Platform/DemoApp.h"
+#include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Renderer/Renderer.h"
 
@@ -45,6 +46,8 @@ bool DemoApp::Startup(const LaunchParams& params, Allocator& allocator, int32_t*
 {
     if (!RegisterMainClass(*this))
         return false;
+    // A WM_QUIT met in a wait while no window is active destroys this one.
+    ProgramWindow = &Window;
     // WM_NCCREATE attaches this application to the window and sets Window.
     HWND window = CreateWindowExW(WS_EX_OVERLAPPEDWINDOW, MAKEINTATOM(ClassAtom), L"Main Window", WS_OVERLAPPEDWINDOW,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,

@@ -32,6 +32,8 @@ DWORD Remaining(double total, int64_t start)
 
 } // namespace
 
+HWND* ProgramWindow = nullptr;
+
 void PumpMessages()
 {
     MSG message{};
@@ -43,8 +45,13 @@ void PumpMessages()
         // The WM_QUIT is consumed here: the wait goes on.
         if (ExitCodeTarget)
             *ExitCodeTarget = static_cast<int32_t>(message.wParam);
-        if (HWND active = GetActiveWindow())
-            DestroyWindow(active);
+        // Without the activation (another program has it, or the window is minimized) the quit
+        // still ends the program, as the main loop's does: its own window goes instead.
+        HWND window = GetActiveWindow();
+        if (!window && ProgramWindow)
+            window = *ProgramWindow;
+        if (window)
+            DestroyWindow(window);
     }
 }
 

@@ -13,7 +13,7 @@ constexpr double CopyListSpeedup = 10.0;
 } // namespace
 
 System::System(Sim::Machine& machine, Win32::System& win32)
-    : Machine(machine), Win32(win32), Adapters(MakeAdapters(machine.Config().Adapters))
+    : Machine(machine), Win32(win32), Adapters(MakeAdapters(machine.Config().Adapters)), ListMs(machine.Config().GpuMs)
 {
     if (Active)
         Sim::SimulatorFault("a second Direct3D 12 system was built while one is running");
@@ -22,8 +22,10 @@ System::System(Sim::Machine& machine, Win32::System& win32)
                                 "CreateCommandList1", "CreateFence", "CreateDescriptorHeap", "CreateCommittedResource",
                                 "Map", "D3D12SerializeVersionedRootSignature", "CreateRootSignature",
                                 "D3DCompileFromFile", "CreateGraphicsPipelineState"});
-    machine.Handle(Sim::ScriptVerb::GpuStall,
-                   [this](const Sim::ScriptEvent& event) { PendingStall += Sim::FromMilliseconds(event.Value); });
+    machine.Handle("gpu-stall", [this](const Sim::ScriptEvent& event) {
+        PendingStall += Sim::FromMilliseconds(event.Milliseconds);
+    });
+    machine.Handle("gpu-ms", [this](const Sim::ScriptEvent& event) { ListMs = event.Milliseconds; });
 }
 
 // Pending work holds resources, so it goes before they do.
@@ -43,7 +45,7 @@ System& System::Current()
 
 Sim::Ticks System::TakeListDuration(D3D12_COMMAND_LIST_TYPE type)
 {
-    double milliseconds = Machine.Config().GpuMs / (type == D3D12_COMMAND_LIST_TYPE_COPY ? CopyListSpeedup : 1.0);
+    double milliseconds = ListMs / (type == D3D12_COMMAND_LIST_TYPE_COPY ? CopyListSpeedup : 1.0);
     Sim::Ticks duration = Sim::FromMilliseconds(milliseconds) + PendingStall;
     PendingStall = 0;
     return duration;

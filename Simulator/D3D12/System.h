@@ -35,8 +35,9 @@ public:
 
     static System& Current();
 
-    // The GPU time of the next command list executed on a queue of `type`: PLAINPANE_SIM_GPU_MS
-    // on a direct queue and a tenth of it on a copy queue, plus a pending gpu-stall.
+    // The GPU time of the next command list executed on a queue of `type`: PLAINPANE_SIM_GPU_MS, or
+    // the script's latest gpu-ms, on a direct queue and a tenth of it on a copy queue, plus a
+    // pending gpu-stall.
     Sim::Ticks TakeListDuration(D3D12_COMMAND_LIST_TYPE type);
 
     Sim::Machine& Machine;
@@ -50,6 +51,7 @@ public:
     PixelWorkTally PixelTally;
 
 private:
+    double ListMs; // a direct queue's list
     Sim::Ticks PendingStall = 0;
 };
 

@@ -17,7 +17,7 @@ System::System(Sim::Machine& machine, Sim::Trace& trace)
         Sim::SimulatorFault("a second display was built while one is running");
     Active = this;
     machine.Failures().Declare({"DwmGetCompositionTimingInfo"});
-    machine.Handle(Sim::ScriptVerb::Refresh, [this](const Sim::ScriptEvent& event) { ChangeRate(event.Value); });
+    machine.Handle("refresh", [this](const Sim::ScriptEvent& event) { ChangeRate(event.Hz); });
 }
 
 System::~System()

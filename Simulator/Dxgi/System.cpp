@@ -27,7 +27,7 @@ System::System(Sim::Machine& machine, Sim::Trace& trace, Win32::System& win32, D
     machine.Failures().Declare({"CreateDXGIFactory2", "EnumAdapterByGpuPreference", "GetDesc3",
                                 "CreateSwapChainForHwnd", "GetFrameLatencyWaitableObject", "GetBuffer", "Present",
                                 "GetFrameStatistics", "ResizeBuffers"});
-    machine.Handle(Sim::ScriptVerb::RefusePresents, [this](const Sim::ScriptEvent& event) { RefusalsLeft += event.X; });
+    machine.Handle("refuse-presents", [this](const Sim::ScriptEvent& event) { RefusalsLeft += event.Presents; });
     display.Listen(this);
 }
 

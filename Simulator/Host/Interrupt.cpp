@@ -62,7 +62,7 @@ void Interrupt::Take()
     if (!Pending.exchange(false, std::memory_order_relaxed))
         return;
     Warn("interrupted (Ctrl-C): closing the window; Ctrl-C again ends the process at once");
-    TheMachine.Inject(ScriptEvent{.Verb = ScriptVerb::Close});
+    TheMachine.Inject(ScriptEvent{.Verb = "close"});
 }
 
 } // namespace Sim

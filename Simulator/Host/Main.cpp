@@ -37,7 +37,8 @@ Sim::Environment ReadEnvironment()
 }
 
 // The program takes no arguments; the machine answers --help (or -h) alone with its settings and
-// refuses anything else, so that a user who tries an option learns where the settings are.
+// its script's commands, and refuses anything else, so that a user who tries an option learns
+// where the settings are.
 std::optional<int> AnswerArguments(int argc, char** argv)
 {
     if (argc <= 1)
@@ -45,8 +46,11 @@ std::optional<int> AnswerArguments(int argc, char** argv)
     std::string first = argv[1];
     if (argc == 2 && (first == "--help" || first == "-h")) {
         std::printf("%s runs on the simulated machine. The program takes no arguments; the machine is set\n"
-                    "with these environment variables:\n%s",
-                    std::filesystem::path(argv[0]).filename().c_str(), Sim::DescribeSettings().c_str());
+                    "with these environment variables:\n%s"
+                    "The script's events, TIME COMMAND ARGS separated by ';' (TIME since the machine's start,\n"
+                    "such as 500ms, 2.5s or 750us), take these commands:\n%s",
+                    std::filesystem::path(argv[0]).filename().c_str(), Sim::DescribeSettings().c_str(),
+                    Sim::DescribeScript().c_str());
         return 0;
     }
     std::fprintf(stderr, "simulator: the program takes no arguments; the machine is set with PLAINPANE_SIM_* "

@@ -79,8 +79,8 @@ void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::Sc
 void MainWindowMirror::Input(const ScriptEvent& event)
 {
     const Win32::Window* window = TheWin32.Windows.MainWindow();
-    if (event.Verb == ScriptVerb::Resize && window && window->ClientWidth() == event.X &&
-        window->ClientHeight() == event.Y)
+    if (event.Verb == ScriptVerb("resize") && window && window->ClientWidth() == event.Width &&
+        window->ClientHeight() == event.Height)
         return;
     TheWin32.Machine.Inject(event);
 }

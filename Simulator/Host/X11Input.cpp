@@ -41,9 +41,7 @@ bool Moves(const XFocusChangeEvent& event)
 
 ScriptEvent Event(ScriptVerb verb)
 {
-    ScriptEvent event;
-    event.Verb = verb;
-    return event;
+    return ScriptEvent{.Verb = verb};
 }
 
 } // namespace
@@ -61,12 +59,12 @@ void X11Window::State::Receive(const XEvent& event)
         break;
     case FocusIn:
         if (Moves(event.xfocus))
-            Input(Event(ScriptVerb::Activate));
+            Input(Event("activate"));
         break;
     case FocusOut:
         if (Moves(event.xfocus)) {
             ReleaseHeldKeys();
-            Input(Event(ScriptVerb::Deactivate));
+            Input(Event("deactivate"));
         }
         break;
     case ConfigureNotify:
@@ -77,7 +75,7 @@ void X11Window::State::Receive(const XEvent& event)
         break;
     case ClientMessage:
         if (event.xclient.message_type == Protocols && Atom(event.xclient.data.l[0]) == DeleteWindow)
-            Input(Event(ScriptVerb::Close));
+            Input(Event("close"));
         break;
     case MapNotify:
     case UnmapNotify:
@@ -90,7 +88,7 @@ void X11Window::State::Receive(const XEvent& event)
     case DestroyNotify:
         Gone = true;
         Surface.reset();
-        Input(Event(ScriptVerb::Close));
+        Input(Event("close"));
         break;
     default:
         break;
@@ -143,7 +141,7 @@ void X11Window::State::Settle()
     Iconic = *Iconified;
     Iconified.reset();
     Dirty = Dirty || !Iconic;
-    Input(Event(Iconic ? ScriptVerb::Minimize : ScriptVerb::Restore));
+    Input(Event(Iconic ? ScriptVerb("minimize") : ScriptVerb("restore")));
 }
 
 // A key held down repeats as further presses (the connection asks for detectable auto-repeat), as
@@ -154,7 +152,7 @@ void X11Window::State::Key(XKeyEvent event, bool down)
     if (!key)
         return;
     Held[size_t(*key)] = down;
-    ScriptEvent input = Event(ScriptVerb::Key);
+    ScriptEvent input = Event("key");
     input.Key = *key;
     input.Down = down;
     Input(input);
@@ -167,7 +165,7 @@ void X11Window::State::ReleaseHeldKeys()
         if (!Held[key])
             continue;
         Held[key] = false;
-        ScriptEvent input = Event(ScriptVerb::Key);
+        ScriptEvent input = Event("key");
         input.Key = ScriptKey(key);
         input.Down = false;
         Input(input);
@@ -182,9 +180,9 @@ void X11Window::State::Resized(uint32_t width, uint32_t height)
         return;
     Width = width;
     Height = height;
-    ScriptEvent input = Event(ScriptVerb::Resize);
-    input.X = int32_t(width);
-    input.Y = int32_t(height);
+    ScriptEvent input = Event("resize");
+    input.Width = int32_t(width);
+    input.Height = int32_t(height);
     Input(input);
 }
 

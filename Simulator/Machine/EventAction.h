@@ -16,7 +16,8 @@ class InPlaceAction;
 template <typename... Args>
 class InPlaceAction<void(Args...)> {
 public:
-    static constexpr size_t Size = 48;
+    // The largest is input from outside: a script event and its handler.
+    static constexpr size_t Size = 64;
 
     InPlaceAction() = default;
 

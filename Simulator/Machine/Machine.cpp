@@ -41,6 +41,7 @@ Machine::Machine(Settings settings, HostClock* host)
     if (Host)
         HostOrigin = Host->Now();
     Active = this;
+    Handle("stall", [this](const ScriptEvent& event) { Stall(FromMilliseconds(event.Milliseconds)); });
 }
 
 Machine::~Machine()
@@ -186,15 +187,15 @@ Ticks Machine::TimeoutDeadline(uint32_t milliseconds) const
 
 void Machine::Handle(ScriptVerb verb, ScriptHandler handler)
 {
-    Handlers[static_cast<int>(verb)] = std::move(handler);
+    Handlers[verb.Index()] = std::move(handler);
 }
 
 void Machine::Inject(const ScriptEvent& event)
 {
-    const ScriptHandler& handler = Handlers[static_cast<int>(event.Verb)];
+    const ScriptHandler& handler = Handlers[event.Verb.Index()];
     if (!handler)
-        SimulatorFault(std::string("input '") + ScriptVerbName(event.Verb) +
-                       "' came from outside, but no part of the machine takes it");
+        SimulatorFault(std::string("input '") + event.Verb.Name() + "' came from outside, but " +
+                       event.Verb.Row().Owner + ", which takes it, is not on this machine");
     Schedule(Now(), [&handler, event] { handler(event); });
 }
 
@@ -204,11 +205,11 @@ void Machine::Start()
     if (!Points.Check(error))
         Fatal(ExitCode::BadSettings, error);
     for (const ScriptEvent& event : Setup.Script) {
-        const ScriptHandler& handler = Handlers[static_cast<int>(event.Verb)];
+        const ScriptHandler& handler = Handlers[event.Verb.Index()];
         if (!handler)
-            Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_SCRIPT: '") + ScriptVerbName(event.Verb) +
-                                             "' needs a part of the machine that this run does not have");
-        Schedule(BootCount + event.At, [&handler, event] { handler(event); });
+            Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_SCRIPT: '") + event.Verb.Name() + "' needs " +
+                                             event.Verb.Row().Owner + ", which this run does not have");
+        Schedule(BootCount + event.At, [&handler, &event] { handler(event); });
     }
     if (Setup.Duration)
         Schedule(BootCount + *Setup.Duration, [this] { EndOfRun(); });
@@ -216,8 +217,8 @@ void Machine::Start()
 
 void Machine::EndOfRun()
 {
-    if (const ScriptHandler& close = Handlers[static_cast<int>(ScriptVerb::Close)])
-        close(ScriptEvent{});
+    if (const ScriptHandler& close = Handlers[ScriptVerb("close").Index()])
+        close(ScriptEvent{.Verb = "close"});
     ExpectExitBy(Now() + ExitGrace);
 }
 

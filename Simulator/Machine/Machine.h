@@ -18,6 +18,7 @@
 #include "Simulator/Machine/Settings.h"
 #include "Simulator/Machine/Timeline.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -85,7 +86,8 @@ public:
     // watchdogs do not count that time against it. Safe to read from a signal handler.
     bool Stalling() const { return InStall.load(); }
 
-    // What the script's commands do is up to the layers that own them.
+    // What the script's commands do is up to the layers that own them (each row of ScriptVerbs
+    // names its owner); the machine itself carries out `stall`.
     using ScriptHandler = std::function<void(const ScriptEvent&)>;
     void Handle(ScriptVerb verb, ScriptHandler handler);
     // Input from outside the machine (a real keyboard and window): the verb's handler runs now, in
@@ -139,7 +141,7 @@ private:
     EventQueue Events;
     FailPoints Points;
     Random Generator;
-    ScriptHandler Handlers[ScriptVerbCount];
+    std::array<ScriptHandler, std::size(ScriptVerbs)> Handlers;
     std::atomic<const char*> Last{"(none)"};
     std::atomic<uint64_t> Calls{0};
     std::string LastFailureLine;

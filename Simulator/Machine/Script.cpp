@@ -3,167 +3,141 @@
 #include "Simulator/Machine/Quoting.h"
 #include "Simulator/Machine/TextParsing.h"
 
-#include <array>
-#include <iterator>
-#include <limits>
-#include <optional>
-#include <string>
+#include <type_traits>
 
 namespace Sim {
 
 namespace {
 
-// The bounds of the commands' arguments, and of a script's length.
-constexpr int64_t MaxWindowSide = 16384;   // resize: pixels
-constexpr int64_t MaxMoveDistance = 32000; // move: pixels from the screen's origin either way
-constexpr int64_t MaxRefusedPresents = 1'000'000;
-constexpr double MaxStallMs = 60'000.0; // stall and gpu-stall
 constexpr size_t MaxEvents = 100'000;
 
-struct VerbSyntax {
-    ScriptVerb Verb;
-    const char* Name;
-    size_t Arguments;
-    std::string Usage;
-};
-
-const std::array<VerbSyntax, ScriptVerbCount>& Verbs()
+// "A, B or C"
+std::string Alternatives(std::span<const char* const> words)
 {
-    static const std::array<VerbSyntax, ScriptVerbCount> verbs = {{
-        {ScriptVerb::Key, "key", 2, "key Left|Right|Up|Down|Escape down|up"},
-        {ScriptVerb::Close, "close", 0, "close"},
-        {ScriptVerb::Resize, "resize", 2, "resize WIDTH HEIGHT (1 to " + std::to_string(MaxWindowSide) + " pixels)"},
-        {ScriptVerb::Move, "move", 2, "move X Y"},
-        {ScriptVerb::Activate, "activate", 0, "activate"},
-        {ScriptVerb::Deactivate, "deactivate", 0, "deactivate"},
-        {ScriptVerb::PostQuit, "post-quit", 1, "post-quit CODE (a 32-bit integer)"},
-        {ScriptVerb::Refresh, "refresh", 1,
-         "refresh HZ (" + DecimalText(MinRefreshHz) + " to " + DecimalText(MaxRefreshHz) + ")"},
-        {ScriptVerb::Stall, "stall", 1, "stall MS (0 to " + DecimalText(MaxStallMs) + ")"},
-        {ScriptVerb::GpuStall, "gpu-stall", 1, "gpu-stall MS (0 to " + DecimalText(MaxStallMs) + ")"},
-        {ScriptVerb::RefusePresents, "refuse-presents", 1,
-         "refuse-presents N (1 to " + std::to_string(MaxRefusedPresents) + ")"},
-        {ScriptVerb::Minimize, "minimize", 0, "minimize"},
-        {ScriptVerb::Restore, "restore", 0, "restore"},
-    }};
-    return verbs;
+    std::string text;
+    for (size_t k = 0; k < words.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == words.size() ? " or " : ", ") + std::string(words[k]);
+    return text;
 }
 
-constexpr const char* KeyNames[] = {"Left", "Right", "Up", "Down", "Escape"};
-
-std::optional<ScriptKey> ParseKeyName(std::string_view name)
+std::optional<size_t> WordIndex(std::span<const char* const> words, std::string_view text)
 {
-    for (size_t k = 0; k < std::size(KeyNames); ++k)
-        if (name == KeyNames[k])
-            return static_cast<ScriptKey>(k);
+    for (size_t k = 0; k < words.size(); ++k)
+        if (text == words[k])
+            return k;
     return std::nullopt;
 }
 
-std::optional<int32_t> ParseInRange(std::string_view text, int64_t low, int64_t high)
+// What an argument accepts ("1 to 16384", "down or up"), and reading it into its field of the
+// event (false when the text is not acceptable), for each kind of field.
+std::string Accepted(const ScriptArgument& argument, int32_t ScriptEvent::*)
+{
+    return std::to_string(static_cast<int64_t>(argument.Low)) + " to " +
+           std::to_string(static_cast<int64_t>(argument.High));
+}
+
+bool Store(const ScriptArgument& argument, std::string_view text, ScriptEvent& event, int32_t ScriptEvent::*field)
 {
     std::optional<int64_t> value = ParseInteger(text);
-    if (!value || *value < low || *value > high)
-        return std::nullopt;
-    return static_cast<int32_t>(*value);
-}
-
-std::optional<double> ParseNumberInRange(std::string_view text, double low, double high)
-{
-    std::optional<double> value = ParseNumber(text);
-    if (!value || *value < low || *value > high)
-        return std::nullopt;
-    return value;
-}
-
-// Reads the arguments of one command into the event; false when any is not acceptable.
-bool ParseArguments(const std::vector<std::string_view>& args, ScriptEvent& event)
-{
-    constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
-    constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
-    std::optional<int32_t> a, b;
-    std::optional<double> v;
-    switch (event.Verb) {
-    case ScriptVerb::Key: {
-        std::optional<ScriptKey> key = ParseKeyName(args[0]);
-        if (!key || (args[1] != "down" && args[1] != "up"))
-            return false;
-        event.Key = *key;
-        event.Down = args[1] == "down";
-        return true;
-    }
-    case ScriptVerb::Resize:
-        a = ParseInRange(args[0], 1, MaxWindowSide);
-        b = ParseInRange(args[1], 1, MaxWindowSide);
-        break;
-    case ScriptVerb::Move:
-        a = ParseInRange(args[0], -MaxMoveDistance, MaxMoveDistance);
-        b = ParseInRange(args[1], -MaxMoveDistance, MaxMoveDistance);
-        break;
-    case ScriptVerb::PostQuit:
-        a = ParseInRange(args[0], Int32Min, Int32Max);
-        b = 0;
-        break;
-    case ScriptVerb::RefusePresents:
-        a = ParseInRange(args[0], 1, MaxRefusedPresents);
-        b = 0;
-        break;
-    case ScriptVerb::Refresh:
-        v = ParseNumberInRange(args[0], MinRefreshHz, MaxRefreshHz);
-        break;
-    case ScriptVerb::Stall:
-    case ScriptVerb::GpuStall:
-        v = ParseNumberInRange(args[0], 0.0, MaxStallMs);
-        break;
-    case ScriptVerb::Close:
-    case ScriptVerb::Activate:
-    case ScriptVerb::Deactivate:
-    case ScriptVerb::Minimize:
-    case ScriptVerb::Restore:
-        return true;
-    }
-    if (v) {
-        event.Value = *v;
-        return true;
-    }
-    if (!a || !b)
+    if (!value || static_cast<double>(*value) < argument.Low || static_cast<double>(*value) > argument.High)
         return false;
-    event.X = *a;
-    event.Y = *b;
+    event.*field = static_cast<int32_t>(*value);
     return true;
 }
 
-bool ParseEvent(std::string_view text, ScriptEvent& event, std::string& error)
+std::string Accepted(const ScriptArgument& argument, double ScriptEvent::*)
+{
+    return DecimalText(argument.Low) + " to " + DecimalText(argument.High);
+}
+
+bool Store(const ScriptArgument& argument, std::string_view text, ScriptEvent& event, double ScriptEvent::*field)
+{
+    std::optional<double> value = ParseNumber(text);
+    if (!value || *value < argument.Low || *value > argument.High)
+        return false;
+    event.*field = *value;
+    return true;
+}
+
+template <class Word>
+std::string Accepted(const ScriptArgument& argument, Word ScriptEvent::*)
+{
+    return Alternatives(argument.Words);
+}
+
+template <class Word>
+bool Store(const ScriptArgument& argument, std::string_view text, ScriptEvent& event, Word ScriptEvent::*field)
+{
+    std::optional<size_t> word = WordIndex(argument.Words, text);
+    if (!word)
+        return false;
+    if constexpr (std::is_same_v<Word, bool>)
+        event.*field = *word == 0;
+    else
+        event.*field = static_cast<Word>(*word);
+    return true;
+}
+
+std::string Accepted(const ScriptArgument& argument)
+{
+    return std::visit([&](auto field) { return Accepted(argument, field); }, argument.Field);
+}
+
+bool Store(const ScriptArgument& argument, std::string_view text, ScriptEvent& event)
+{
+    return std::visit([&](auto field) { return Store(argument, text, event, field); }, argument.Field);
+}
+
+std::string VerbNames()
+{
+    std::string names;
+    for (const ScriptVerbRow& row : ScriptVerbs)
+        names += (names.empty() ? "" : ", ") + std::string(row.Name);
+    return names;
+}
+
+// What is wrong with the arguments, or nothing when the event takes them.
+std::optional<std::string> ReadArguments(const ScriptVerbRow& row, std::span<const std::string_view> words,
+                                         ScriptEvent& event)
+{
+    std::span<const ScriptArgument> arguments = row.Arguments();
+    if (words.size() != arguments.size())
+        return std::string(row.Name) + " takes " +
+               (arguments.empty()
+                    ? "no arguments"
+                    : std::to_string(arguments.size()) + (arguments.size() == 1 ? " argument" : " arguments"));
+    for (size_t k = 0; k < arguments.size(); ++k)
+        if (!Store(arguments[k], words[k], event))
+            return std::string(arguments[k].Name) + " cannot be '" + Quoted(words[k]) + "'";
+    return std::nullopt;
+}
+
+std::optional<ScriptEvent> ParseEvent(std::string_view text, std::string& error)
 {
     std::vector<std::string_view> words = SplitWords(text);
     std::optional<Ticks> at = words.empty() ? std::nullopt : ParseTime(words[0]);
     if (!at) {
         error = "'" + Quoted(text) + "' does not start with a time such as 500ms, 2.5s or 750us";
-        return false;
+        return std::nullopt;
     }
-    event.At = *at;
-    std::string_view verb = words.size() > 1 ? words[1] : std::string_view();
-    for (const VerbSyntax& syntax : Verbs()) {
-        if (verb != syntax.Name)
-            continue;
-        event.Verb = syntax.Verb;
-        std::vector<std::string_view> args(words.begin() + 2, words.end());
-        if (args.size() == syntax.Arguments && ParseArguments(args, event))
-            return true;
-        error = "'" + Quoted(text) + "': accepted is TIME " + syntax.Usage;
-        return false;
+    std::optional<ScriptVerb> verb = words.size() > 1 ? ScriptVerb::Named(words[1]) : std::nullopt;
+    if (!verb) {
+        error = "'" + Quoted(text) + "': " + (words.size() > 1 ? "unknown command" : "no command after the time") +
+                "; accepted: " + VerbNames();
+        return std::nullopt;
     }
-    error = "'" + Quoted(text) +
-            "': unknown command; accepted: key, close, resize, move, activate, "
-            "deactivate, post-quit, refresh, stall, gpu-stall, refuse-presents, minimize, restore";
-    return false;
+    ScriptEvent event{.At = *at, .Verb = *verb};
+    const ScriptVerbRow& row = verb->Row();
+    if (std::optional<std::string> wrong = ReadArguments(row, std::span(words).subspan(2), event)) {
+        std::string accepted = ScriptArgumentsAccepted(row);
+        error = "'" + Quoted(text) + "': " + *wrong + "; accepted is TIME " + ScriptUsage(row) +
+                (accepted.empty() ? "" : "; " + accepted);
+        return std::nullopt;
+    }
+    return event;
 }
 
 } // namespace
-
-const char* ScriptVerbName(ScriptVerb verb)
-{
-    return Verbs()[static_cast<int>(verb)].Name;
-}
 
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error)
 {
@@ -171,16 +145,43 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     for (std::string_view item : Split(text, ';')) {
         if (Trim(item).empty())
             continue;
-        ScriptEvent event;
-        if (!ParseEvent(Trim(item), event, error))
+        std::optional<ScriptEvent> event = ParseEvent(Trim(item), error);
+        if (!event)
             return false;
         if (events.size() == MaxEvents) {
             error = "more than " + std::to_string(MaxEvents) + " events";
             return false;
         }
-        events.push_back(event);
+        events.push_back(*event);
     }
     return true;
+}
+
+std::string ScriptUsage(const ScriptVerbRow& row)
+{
+    std::string usage = row.Name;
+    for (const ScriptArgument& argument : row.Arguments())
+        usage += std::string(" ") + argument.Name;
+    return usage;
+}
+
+std::string ScriptArgumentsAccepted(const ScriptVerbRow& row)
+{
+    std::string text;
+    for (const ScriptArgument& argument : row.Arguments())
+        text += (text.empty() ? "" : "; ") + std::string(argument.Name) + " (" + argument.Meaning +
+                "): " + Accepted(argument);
+    return text;
+}
+
+std::string DescribeScript()
+{
+    std::string text;
+    for (const ScriptVerbRow& row : ScriptVerbs) {
+        std::string accepted = ScriptArgumentsAccepted(row);
+        text += "  " + ScriptUsage(row) + ": " + row.Meaning + (accepted.empty() ? "" : "; " + accepted) + "\n";
+    }
+    return text;
 }
 
 } // namespace Sim

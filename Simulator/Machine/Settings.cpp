@@ -17,7 +17,6 @@ constexpr std::string_view Prefix = "PLAINPANE_SIM_";
 constexpr double MaxJitterUs = 5000.0;
 constexpr double MinDpiScale = 1.0;
 constexpr double MaxDpiScale = 4.0;
-constexpr double MaxGpuMs = 1000.0;
 constexpr double MaxCallUs = 1000.0;
 constexpr size_t MaxAdapters = 16;
 constexpr size_t MaxFailPoints = 64;
@@ -228,7 +227,7 @@ bool CheckScriptWithinRun(const Environment& environment, const Settings& settin
                                    ? std::string(Prefix) + "DURATION=" + Seconds(*settings.Duration)
                                    : "the default duration of a virtual-time run, " + Seconds(*settings.Duration) +
                                          "; PLAINPANE_SIM_DURATION sets another";
-        error = std::string(Prefix) + "SCRIPT: the event '" + Seconds(event.At) + " " + ScriptVerbName(event.Verb) +
+        error = std::string(Prefix) + "SCRIPT: the event '" + Seconds(event.At) + " " + event.Verb.Name() +
                 "' comes after the end of the run (" + duration + ")";
         return false;
     }

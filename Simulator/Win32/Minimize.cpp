@@ -34,7 +34,10 @@ void Minimize(System& system, Window& window)
     window.Style |= WS_MINIMIZE;
     Reposition(system, window, IconicPosition, IconicPosition, Scaled(system, IconicWidth),
                Scaled(system, IconicHeight), MinimizeFlags);
-    if (!Alive(system, window))
+    // A restore that arrived while the window procedure took sent messages on the way (a resize
+    // that waits, pumping) came after the minimize, and restoring activates the window: it keeps
+    // the activation then.
+    if (!Alive(system, window) || !window.Minimized)
         return;
     // The next window in the z-order takes the activation: another of the thread's, or another
     // program's; a minimized window keeps no keyboard focus.

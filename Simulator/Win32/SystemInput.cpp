@@ -84,33 +84,32 @@ void DeliverKey(System& system, int virtualKey, bool down)
 void HandleSystemInput(System& system)
 {
     Sim::Machine& machine = system.Machine;
-    machine.Handle(Sim::ScriptVerb::Key,
+    machine.Handle("key",
                    [&system](const Sim::ScriptEvent& event) { DeliverKey(system, VirtualKey(event.Key), event.Down); });
-    machine.Handle(Sim::ScriptVerb::Close, [&system](const Sim::ScriptEvent&) {
+    machine.Handle("close", [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window& window) { system.Windows.Send(window, WM_CLOSE, 0, 0); });
     });
-    machine.Handle(Sim::ScriptVerb::Resize, [&system](const Sim::ScriptEvent& event) {
-        SendToMainWindow(system, [&system, event](Window& window) { Resize(system, window, event.X, event.Y); });
+    machine.Handle("resize", [&system](const Sim::ScriptEvent& event) {
+        SendToMainWindow(system,
+                         [&system, event](Window& window) { Resize(system, window, event.Width, event.Height); });
     });
-    machine.Handle(Sim::ScriptVerb::Move, [&system](const Sim::ScriptEvent& event) {
+    machine.Handle("move", [&system](const Sim::ScriptEvent& event) {
         SendToMainWindow(system, [&system, event](Window& window) { Move(system, window, event.X, event.Y); });
     });
-    machine.Handle(Sim::ScriptVerb::Activate, [&system](const Sim::ScriptEvent&) {
+    machine.Handle("activate", [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window& window) { Activate(system, window); });
     });
-    machine.Handle(Sim::ScriptVerb::Deactivate, [&system](const Sim::ScriptEvent&) {
+    machine.Handle("deactivate", [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window&) { DeactivateProgram(system); });
     });
-    machine.Handle(Sim::ScriptVerb::Minimize, [&system](const Sim::ScriptEvent&) {
+    machine.Handle("minimize", [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window& window) { SystemCommand(system, window, SC_MINIMIZE); });
     });
-    machine.Handle(Sim::ScriptVerb::Restore, [&system](const Sim::ScriptEvent&) {
+    machine.Handle("restore", [&system](const Sim::ScriptEvent&) {
         SendToMainWindow(system, [&system](Window& window) { SystemCommand(system, window, SC_RESTORE); });
     });
-    machine.Handle(Sim::ScriptVerb::PostQuit,
-                   [&system](const Sim::ScriptEvent& event) { MainThread(system).Queue.PostQuit(event.X); });
-    machine.Handle(Sim::ScriptVerb::Stall,
-                   [&machine](const Sim::ScriptEvent& event) { machine.Stall(Sim::FromMilliseconds(event.Value)); });
+    machine.Handle("post-quit",
+                   [&system](const Sim::ScriptEvent& event) { MainThread(system).Queue.PostQuit(event.QuitCode); });
 }
 
 } // namespace Win32

@@ -96,19 +96,24 @@ void QuitInWaitWithActiveWindow(Checker& checker)
     CloseCase();
 }
 
-// The same WM_QUIT with no active window: the code is stored, nothing is destroyed, and the
-// message is gone.
+// The same WM_QUIT with no active window: the code is stored, the program's own window is
+// destroyed instead (hidden, it goes with WM_DESTROY and WM_NCDESTROY alone), and the message is gone.
 void QuitInWaitWithoutActiveWindow(Checker& checker)
 {
     HWND hidden = CreateLikeProgram(W1);
     checker.Check(GetActiveWindow() == nullptr, "a window is active before the case");
+    ProgramWindow = &hidden;
     ExitCode = 0;
     PostQuitMessage(6);
     StartRecording();
     PumpingSleep(10);
-    checker.Sequence("PumpingSleep(10)", {});
+    checker.Sequence("PumpingSleep(10)", {
+                                             {W1, WM_DESTROY, Direct, ""},
+                                             {W1, WM_NCDESTROY, Direct, ""},
+                                         });
+    ProgramWindow = nullptr;
     checker.Check(ExitCode == 6, "the exit code is " + std::to_string(ExitCode) + ", not 6");
-    checker.Check(IsWindow(hidden) != FALSE, "the inactive window was destroyed");
+    checker.Check(!IsWindow(hidden), "the program's window was not destroyed");
     checker.Check(PumpFiltered() == 0, "the WM_QUIT is still queued");
     CloseCase();
 }

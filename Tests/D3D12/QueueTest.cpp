@@ -1,6 +1,7 @@
 // The GPU timeline: executed lists take their GPU time one after another, no earlier than their
 // submission; signals complete when the queue reaches them; waits hold later work back, across
-// queues; gpu-stall lengthens the next submission; fences set events or block the CPU.
+// queues; gpu-stall lengthens the next submission, gpu-ms changes the time of the later ones; fences
+// set events or block the CPU.
 #include "Tests/D3D12/MachineFixture.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
@@ -81,6 +82,27 @@ TEST_P(ListTimeTest, ListsRunOneAfterAnotherAndNeverBeforeTheirSubmission)
     RunFor(FromMilliseconds(20));
     Ticks d = GetParam().ListTime;
     EXPECT_EQ(Finished, (std::vector<Ticks>{first + d, first + 2 * d, late + d}));
+}
+
+// gpu-ms 10 at 100 ms: the list submitted before it keeps its time although it is still running
+// then; every list submitted after it takes the new time (on a copy queue a tenth of it).
+TEST_P(ListTimeTest, GpuMsChangesTheTimeOfTheListsExecutedAfterItAndNotOfThoseBefore)
+{
+    BootWith(4.0, "100ms gpu-ms 10");
+    ID3D12CommandQueue* queue = MakeQueue(Device, GetParam().Type);
+    ID3D12GraphicsCommandList* list = ProbedList(GetParam().Type);
+    Ticks before = GetParam().ListTime;
+    Ticks after = before * 10 / 4;
+    RunUntilTime(Sim::BootCount + FromMilliseconds(100) - before / 2);
+    Execute(queue, list);
+    Ticks first = Now();
+    RunUntilTime(Sim::BootCount + FromMilliseconds(100));
+    Execute(queue, list);
+    Ticks second = Now();
+    Execute(queue, list);
+    RunFor(FromMilliseconds(50));
+    ASSERT_LT(second, first + before);
+    EXPECT_EQ(Finished, (std::vector<Ticks>{first + before, first + before + after, first + before + 2 * after}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ListTimeTest,

@@ -1,6 +1,7 @@
 #include "Tests/Engine/MachineFixture.h"
 
 #include "Engine/Platform/Clock.h"
+#include "Engine/Platform/PumpingWait.h"
 #include "Engine/Renderer/Renderer.h"
 #include "Simulator/Machine/Settings.h"
 
@@ -16,6 +17,7 @@ void ClearEngineGlobals()
     GlobalClock = Clock{};
     MainThreadId = 0;
     ExitCodeTarget = nullptr;
+    ProgramWindow = nullptr;
 }
 
 } // namespace

@@ -72,9 +72,14 @@ TEST(HostEntryTest, TheMachineAnswersHelpAloneAndRefusesEveryOtherArgument)
         int ExitCode;
         const char* Says;
     };
-    for (Case c : {Case{"--help", 0, "PLAINPANE_SIM_CLOCK: real, virtual (default: real)"},
-                   Case{"-h", 0, "PLAINPANE_SIM_REFRESH_HZ: "}, Case{"--duration 1s", 64, "takes no arguments"},
-                   Case{"--help --help", 64, "takes no arguments"}, Case{"shaders.hlsl", 64, "(--help lists them)"}}) {
+    for (Case c :
+         {Case{"--help", 0, "PLAINPANE_SIM_CLOCK: real, virtual (default: real)"},
+          Case{"-h", 0, "PLAINPANE_SIM_REFRESH_HZ: "},
+          Case{"--help", 0, "take these commands:\n  key NAME ACTION: the key goes down or up"},
+          Case{"--help", 0, "\n  gpu-ms MS: from then on every executed command list takes MS of GPU time"},
+          Case{"--help", 0, "\n  refuse-presents N: the next N presents are refused; N (how many): 1 to 1000000\n"},
+          Case{"--duration 1s", 64, "takes no arguments"}, Case{"--help --help", 64, "takes no arguments"},
+          Case{"shaders.hlsl", 64, "(--help lists them)"}}) {
         ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s", c.Arguments);
         EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Arguments << "\n" << run.Output;
         EXPECT_NE(run.Output.find(c.Says), std::string::npos) << c.Arguments << "\n" << run.Output;

@@ -129,18 +129,29 @@ TEST(SettingsTest, ValuesAreReadIntoTheRecord)
     EXPECT_EQ(settings->Script.size(), 1u);
 }
 
-// The display's rate comes from the setting at the start and from the script's `refresh` later:
-// both take the same rates.
-TEST(SettingsTest, TheRefreshRateSettingAndTheScriptTakeTheSameRange)
+// The display's rate and a list's GPU time come from a setting at the start and from a script
+// command later: both take the same values.
+TEST(SettingsTest, ASettingAndTheScriptCommandThatChangesItLaterTakeTheSameRange)
 {
-    for (const char* hz : {"0.1", "0.999", "1", "59.94", "1000", "1000.001"}) {
-        std::string error;
-        bool setting = Parse({{"PLAINPANE_SIM_REFRESH_HZ", hz}}, error).has_value();
-        std::vector<ScriptEvent> events;
-        bool script = ParseScript("1s refresh " + std::string(hz), events, error);
-        EXPECT_EQ(setting, script) << hz;
-        double value = std::stod(hz);
-        EXPECT_EQ(setting, value >= 1.0 && value <= 1000.0) << hz;
+    struct Case {
+        const char* Setting;
+        const char* Command;
+        double Low, High;
+        std::vector<const char*> Values;
+    };
+    const Case cases[] = {
+        {"PLAINPANE_SIM_REFRESH_HZ", "refresh", 1.0, 1000.0, {"0.1", "0.999", "1", "59.94", "1000", "1000.001"}},
+        {"PLAINPANE_SIM_GPU_MS", "gpu-ms", 0.0, 1000.0, {"-0.001", "0", "0.25", "4", "1000", "1000.001"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* value : c.Values) {
+            std::string error;
+            bool setting = Parse({{c.Setting, value}}, error).has_value();
+            std::vector<ScriptEvent> events;
+            bool script = ParseScript(std::string("1s ") + c.Command + " " + value, events, error);
+            EXPECT_EQ(setting, script) << c.Command << " " << value;
+            EXPECT_EQ(setting, std::stod(value) >= c.Low && std::stod(value) <= c.High) << c.Setting << "=" << value;
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,7 +46,7 @@ const Ending Endings[] = {
      0},
     {"Escape", {{"SCRIPT", "400ms key Escape down"}}, 0, 0},
     {"a WM_QUIT with wParam 7", {{"SCRIPT", "400ms post-quit 7"}}, 7, 7},
-    {"a WM_QUIT taken while there is no active window is stored and the program runs on",
+    {"a WM_QUIT taken while there is no active window",
      {{"SCRIPT", "300ms deactivate; 400ms post-quit 3"}, {"DURATION", "1s"}},
      3,
      3},
@@ -65,6 +67,60 @@ TEST_P(ProgramEndings, GiveTheirExitCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramEndings, testing::ValuesIn(Endings), TestName);
+
+// A WM_QUIT that comes while no window of the program is active ends it at once with its code, in
+// every program, whichever of its waits takes the quit: the loops take it between frames, in a sleep
+// for a tick or in the wait for the swap chain, and one that lands on a vblank finds that wait's
+// object signalled too, which leaves the quit to the main loop.
+struct InactiveQuit {
+    const char* Program;
+    const char* Inactive; // how no window came to be active
+    const char* Script;
+    double QuitAt; // seconds
+};
+
+void PrintTo(const InactiveQuit& run, std::ostream* out)
+{
+    *out << run.Program << ", " << run.Inactive << ", a WM_QUIT at " << run.QuitAt << " s";
+}
+
+std::vector<InactiveQuit> InactiveQuits()
+{
+    const char* const programs[] = {
+        "Plainpane200",  "Plainpane200Raw", "Plainpane16",     "Plainpane100",      "Plainpane4",
+        "Plainpane5Raw", "Plainpane50",     "Plainpane10",     "Plainpane100Raw",   "Plainpane33",
+        "PeerVsync",     "PeerWaitable",    "PeerAccumulator", "PlainpaneAdaptive",
+    };
+    const std::pair<const char*, const char*> ways[] = {
+        {"another program activated", "1s deactivate"},
+        {"minimized", "1s minimize"},
+        // The restore comes while the minimize waits for the GPU in its resize of the swap chain.
+        {"minimized and restored during a GPU stall", "1s gpu-stall 300; 1.05s minimize; 1.1s restore"},
+    };
+    std::vector<InactiveQuit> runs;
+    for (const char* program : programs)
+        for (const auto& [inactive, script] : ways)
+            for (double quitAt : {1.5, 1.503})
+                runs.push_back({program, inactive, script, quitAt});
+    return runs;
+}
+
+class QuitWithoutActiveWindow : public testing::TestWithParam<InactiveQuit> {};
+
+TEST_P(QuitWithoutActiveWindow, EndsTheProgramAtOnceWithItsCode)
+{
+    const InactiveQuit& run = GetParam();
+    std::string script = std::string(run.Script) + "; " + std::to_string(run.QuitAt) + "s post-quit 7";
+    std::map<std::string, std::string> settings = {{"SCRIPT", script}, {"DURATION", "5s"}};
+    if (std::string(run.Program) == "PeerVsync")
+        settings["VALIDATION"] = "warn"; // it draws into buffers still queued for the screen
+    ProgramResult result = RunProgram(std::string(PLAINPANE_PROGRAM_DIR) + "/" + run.Program, settings);
+    EXPECT_EQ(SummaryExitCode(result), 7) << result.Errors;
+    EXPECT_EQ(result.Status, 7);
+    EXPECT_LT(SummaryMachineSeconds(result), run.QuitAt + 0.1) << "the WM_QUIT was lost: " << result.Errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, QuitWithoutActiveWindow, testing::ValuesIn(InactiveQuits()));
 
 // Every platform call of start-up that can fail ends the program with 2989.
 const char* const StartupCalls[] = {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -152,5 +153,52 @@ std::vector<Case> Cases()
 INSTANTIATE_TEST_SUITE_P(Lab, PeerLoops, testing::ValuesIn(Cases()), [](const testing::TestParamInfo<Case>& info) {
     return std::string(info.param.Loop.Name) + std::to_string(info.param.RefreshHz) + "Hz";
 });
+
+// A resize dispatched inside the wait for the frame-latency object takes the signal that wait is
+// owed, before its closing present; with that present refused, nothing is queued and nothing
+// signals the object again. The peers behind the object draw on all the same.
+struct RefusedResize {
+    const char* Program;
+    const char* When;
+    const char* Script;
+};
+
+void PrintTo(const RefusedResize& run, std::ostream* out)
+{
+    *out << run.Program << ", a resize " << run.When << " whose present is refused";
+}
+
+std::vector<RefusedResize> RefusedResizes()
+{
+    const std::pair<const char*, const char*> whens[] = {
+        {"between two refreshes", "1.005s resize 640 480; 1.005s refuse-presents 1"},
+        {"during a GPU stall", "1s gpu-stall 100; 1.05s resize 640 480; 1.06s refuse-presents 1"},
+        {"just after a change of rate", "1s refresh 75; 1.001s resize 640 480; 1.001s refuse-presents 1"},
+    };
+    std::vector<RefusedResize> runs;
+    for (const char* program : {"PeerWaitable", "PeerAccumulator"})
+        for (const auto& [when, script] : whens)
+            runs.push_back({program, when, script});
+    return runs;
+}
+
+class PeersBehindTheObject : public testing::TestWithParam<RefusedResize> {};
+
+// Half a second after the last fault, every refresh shows a new frame again.
+TEST_P(PeersBehindTheObject, DrawOnAfterAResizeWhosePresentIsRefused)
+{
+    constexpr double FaultsOver = 1.1; // seconds: the GPU stall's end
+    TraceFiles trace = RunTraced(PLAINPANE_PROGRAM_DIR, GetParam().Program, GetParam().Script, "3s");
+    size_t refreshes = 0;
+    for (const RefreshRow& refresh : trace.Refreshes) {
+        if (refresh.Time < FaultsOver + SettledAfter)
+            continue;
+        ++refreshes;
+        EXPECT_TRUE(refresh.New) << "refresh " << refresh.Refresh << " at " << refresh.Time << " s";
+    }
+    EXPECT_GT(refreshes, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, PeersBehindTheObject, testing::ValuesIn(RefusedResizes()));
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -109,4 +110,14 @@ int SummaryExitCode(const ProgramResult& result)
     if (at == std::string::npos)
         return -1;
     return std::atoi(result.Errors.c_str() + at + marker.size());
+}
+
+double SummaryMachineSeconds(const ProgramResult& result)
+{
+    const std::string marker = " s of machine time";
+    size_t end = result.Errors.rfind(marker);
+    size_t start = end == std::string::npos ? end : result.Errors.rfind("; ", end);
+    if (start == std::string::npos)
+        return std::nan("");
+    return std::atof(result.Errors.c_str() + start + 2);
 }

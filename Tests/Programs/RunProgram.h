@@ -19,3 +19,5 @@ ProgramResult RunProgram(const std::string& path, const std::map<std::string, st
 
 // The program's full exit code as the summary line reports it, or -1 when there is no summary.
 int SummaryExitCode(const ProgramResult& result);
+// The machine time the run took, in seconds, as the summary line reports it; NaN when there is none.
+double SummaryMachineSeconds(const ProgramResult& result);

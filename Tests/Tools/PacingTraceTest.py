@@ -47,6 +47,37 @@ class PacingTraceTest(unittest.TestCase):
         self.assertAlmostEqual(figures["input_latency_ms"], 200.0, places=6)
         self.assertAlmostEqual(figures["input_latency_max_ms"], 250.0, places=6)
 
+    def test_practical_limit_is_the_first_refresh_a_timer_wake_after_the_key_can_make(self):
+        # Refreshes every 100 ms; the frame needs the CPU work and then `gpu` ms before the refresh.
+        cpu = pacingtrace.CPU_WORK_MS
+        cases = [
+            # (key in s, GPU ms, limit in ms)
+            (0.35, 30.0, 50.0),                   # a key on a whole millisecond: that wake reads it
+            (0.3500001, 30.0, 49.9999),           # just after one: the next whole millisecond
+            (0.36896, 30.0, 31.04),               # woken at 369 ms, done at 399.035 ms: in time
+            (0.3695, 30.0, 130.5),                # woken at 370 ms, done 35 us after the 400 ms refresh
+            (0.3695, 30.0 - cpu, 30.5),           # done exactly at the refresh: in time
+            (0.3695, 30.0 - cpu + 0.0001, 130.5),  # a tenth of a microsecond later: not
+            (0.305, 250.0, 295.0),                # work longer than two refreshes: the third
+        ]
+        for key, gpu, limit in cases:
+            with self.subTest(key=key, gpu=gpu):
+                self.assertAlmostEqual(pacingtrace.practical_limit(self.refreshes, key, gpu), limit, places=6)
+        self.assertIsNone(pacingtrace.practical_limit(self.refreshes, 2.39, 30.0))
+
+    def test_nominal_vblanks_are_those_the_display_makes_without_jitter(self):
+        # From the machine's start the vblanks sit on whole periods; the trace gives them to the us.
+        # 59.94 Hz puts the machine's start on a vblank too, but none on the whole second after it.
+        cases = [(60, 2.0, 60, [20_000_000, 20_166_667, 20_333_333]),
+                 (144, 1.0, 144, [10_000_000, 10_069_444, 10_138_889]),
+                 (59.94, 1.0, 60, [10_010_010, 10_176_844, 10_343_677])]
+        for hz, start, count, first in cases:
+            with self.subTest(hz=hz):
+                vblanks = pacingtrace.nominal_vblanks(hz, start, start + 1.0)
+                self.assertEqual(vblanks[:3], first)
+                self.assertEqual(len(vblanks), count)
+                self.assertTrue(all(pacingtrace.ticks(start) <= v < pacingtrace.ticks(start + 1.0) for v in vblanks))
+
     def test_percentile_is_nearest_rank(self):
         values = [5, 1, 4, 2, 3]
         self.assertEqual(pacingtrace.percentile(values, 0.5), 3)

@@ -119,6 +119,36 @@ TEST_F(MinimizeTest, AWindowThatRefusesToOpenStaysMinimized)
     EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
+// While its window is being minimized, waits in WM_WINDOWPOSCHANGED taking sent messages, as the
+// program's resize of its swap chain does while the GPU is busy.
+LRESULT CALLBACK WaitsWhileMinimizing(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_WINDOWPOSCHANGED && IsIconic(window)) {
+        Sleep(20);
+        MSG sent{};
+        PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The restore comes in the middle of the minimize's own messages; it is the user's later click, and
+// a restore activates the window, so the window ends restored and active.
+TEST_F(MinimizeTest, ARestoreWhileTheMinimizeIsHandledLeavesTheWindowActive)
+{
+    Start({{"PLAINPANE_SIM_SCRIPT", "10ms minimize; 20ms restore"}});
+    HWND window = MakeWindow(L"Pumping", WaitsWhileMinimizing);
+    ShowWindow(window, SW_SHOWNORMAL);
+    const RECT shown = ClientOf(window);
+    timeBeginPeriod(1);
+    Sleep(15);
+    TakeAll(WaitPeekFlags);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_EQ(ClientOf(window).right, shown.right);
+    EXPECT_EQ(ClientOf(window).bottom, shown.bottom);
+    EXPECT_EQ(GetActiveWindow(), window);
+    EXPECT_EQ(GetFocus(), window);
+}
+
 // The user cannot size or move a minimized window; a scripted resize or move while it is minimized
 // is the rectangle it comes back with.
 TEST_F(MinimizeTest, AResizeWhileMinimizedTakesEffectOnRestore)
