@@ -25,8 +25,11 @@ public:
     static constexpr int32_t PresentsBeforeTryingNearer = 30;
 
     int32_t Refreshes() const { return Counted.Extra; }
-    // Whether frames try to aim a refresh nearer, and none has been presented since.
-    bool TryingNearer() const { return Counted.Trying; }
+    // The last present's target was taken a refresh nearer for the try nearer just begun: until a
+    // frame is presented, one whose target the last present takes after all falls back on the
+    // refresh after it.
+    void TookTheLastTargetNearer() { TargetTakenNearer = true; }
+    bool FallBackOnTheRefreshAfter() const { return Counted.Trying && TargetTakenNearer; }
 
     // The target as chosen, or the refresh `Refreshes` beyond the next one when that is later; a
     // frame aimed further is never a restart. Nothing changes without an estimate (`current` -1).
@@ -62,6 +65,7 @@ public:
             Counted = BeforeLastPresent;
             Count(FrameOutcome::Late);
         }
+        TargetTakenNearer = TargetTakenNearer && outcome != FrameOutcome::Presented;
         LastPresentRecountable = outcome == FrameOutcome::Presented && !presentedLate;
         BeforeLastPresent = Counted;
         Count(outcome == FrameOutcome::Presented && presentedLate ? FrameOutcome::Late : outcome);
@@ -106,4 +110,5 @@ private:
     // is known: a present found late afterwards is counted again from them, once.
     Counts BeforeLastPresent;
     bool LastPresentRecountable = false;
+    bool TargetTakenNearer = false;
 };

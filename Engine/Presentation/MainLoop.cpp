@@ -59,16 +59,19 @@ bool SleepUntil(Presenter* presenter, double t, int64_t now, double& lookedAt)
     return true;
 }
 
-// When frames come to aim `nearer` refreshes nearer, the last present is taken as made for the
-// refresh that many before the one it aimed at: with its aim further it was made that much earlier
-// (its deadline kept its place), and a program fast enough shows it as soon as it is ready. The next
-// frame then aims at the refresh after that one, its deadline a refresh after the last, and no
-// refresh goes without a new frame. A program still too slow shows the last present at the refresh
-// it aimed at; the frame trying nearer goes to the refresh after it then (its Fallback).
-void TakeTheLastTargetNearer(Renderer& renderer, int32_t nearer)
+// When frames come to aim `nearer` refreshes nearer, unless the present before the last was seen
+// reaching the screen at its refresh, the last present is taken as made for the refresh that many
+// before the one it aimed at: with its aim further it was made that much earlier (its deadline kept its place),
+// and a program fast enough shows it as soon as it is ready. The next frame then aims at the refresh
+// after that one, its deadline a refresh after the last, and no refresh goes without a new frame.
+// Should the last present be shown at the refresh it aimed at after all, the frame trying nearer
+// goes to the refresh after it then (its Fallback).
+bool TakeTheLastTargetNearer(Renderer& renderer, int32_t nearer)
 {
-    if (nearer > 0 && renderer.LastPresentedRefresh >= nearer)
-        renderer.LastPresentedRefresh -= nearer;
+    if (nearer <= 0 || renderer.LastPresentedRefresh < nearer)
+        return false;
+    renderer.LastPresentedRefresh -= nearer;
+    return true;
 }
 
 // Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
@@ -101,7 +104,7 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
         renderer.LastPresentedRefresh = -1;
     FrameTarget target = aim.Apply(ChooseTarget(renderer.LastPresentedRefresh, current, presentedLate), current);
     target.Numbering = renderer.Presenter->TimingResets;
-    if (aim.TryingNearer())
+    if (aim.FallBackOnTheRefreshAfter())
         target.Fallback = RefreshAfter(target.Refresh);
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
@@ -112,11 +115,15 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
     }
     RecordFrame();
     lead.Recorded(target, predicted, deadline, now, LastTickTime);
-    bool lastShownLate = false;
-    FrameOutcome outcome = PresentFrame(target, presentedLate, lastShownLate);
+    LastPresentSeen lastSeen = LastPresentSeen::Unknown;
+    FrameOutcome outcome = PresentFrame(target, presentedLate, lastSeen);
     int32_t aimedFurther = aim.Refreshes();
-    aim.After(outcome, presentedLate, lastShownLate);
-    TakeTheLastTargetNearer(renderer, aimedFurther - aim.Refreshes());
+    // A present the GPU or the screen made late is none of the aim's business.
+    aim.After(outcome, presentedLate && renderer.LastPresentProgramLate, lastSeen == LastPresentSeen::AfterItsRefresh);
+    bool lastShownAtItsRefresh = lastSeen == LastPresentSeen::AtItsRefreshOrLater ||
+                                 lastSeen == LastPresentSeen::AfterItsRefresh;
+    if (!lastShownAtItsRefresh && TakeTheLastTargetNearer(renderer, aimedFurther - aim.Refreshes()))
+        aim.TookTheLastTargetNearer();
     lead.After(*renderer.Presenter, outcome);
 }
 

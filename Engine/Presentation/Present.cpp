@@ -165,7 +165,9 @@ bool WaitForGpu(Presenter* presenter)
 {
     uint64_t value = presenter->FenceValue;
     int wakes = 0;
+    presenter->GpuWasBusy = false;
     for (; presenter->Fence->GetCompletedValue() < value; ++wakes) {
+        presenter->GpuWasBusy = true;
         if (wakes == MaxGpuWakes || WaitForFenceEvent(presenter, value, NoTimeLimit) != FenceWait::Signalled)
             return false;
     }

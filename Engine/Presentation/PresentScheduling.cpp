@@ -47,22 +47,32 @@ int32_t NextCandidate(Presenter& presenter, int32_t target, int32_t candidate, d
     return static_cast<int32_t>(std::clamp<int64_t>(next, int64_t{candidate} + 1, target));
 }
 
+// A frame's way through the wait phase, in clock ticks: when it came to be presented, when it began
+// to wait for the swap chain, and when the swap chain was ready or the frame was given up; NaN for
+// what did not happen.
+struct WaitTimes {
+    double CameAt = std::numeric_limits<double>::quiet_NaN();
+    double WaitedFrom = std::numeric_limits<double>::quiet_NaN();
+    double EndedAt = std::numeric_limits<double>::quiet_NaN();
+};
+
 // The wait phase: Presented when the frame may go out, the swap chain being ready (or already waited
 // for) before the predicted time of its target, with `candidate` and `pred` on the last refresh
 // considered; otherwise the frame is to be dropped, also when a wait renumbered the refreshes, and
-// Late when its target's time had come before it waited at all. `waitedFrom` is the clock's time
-// when the frame began to wait for the swap chain (NaN when it did not), and `droppedAt` the time
-// the frame is given up at (NaN when it is not).
+// Late when its target's time had come before it waited at all. The frame's way through is written
+// to `times`.
 FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const FrameTarget& frame, int32_t& candidate,
-                              double& pred, double& waitedFrom, double& droppedAt)
+                              double& pred, WaitTimes& times)
 {
     int32_t target = frame.Refresh;
     double now = NowTicks();
+    times.CameAt = now;
+    double& waitedFrom = times.WaitedFrom;
     int steps = 0;
     for (int unpredicted = 0; unpredicted < MaxUnpredictedSlices && SameNumbering(presenter, frame);) {
         if (now >= pred) {
             if (target <= candidate) {
-                droppedAt = now;
+                times.EndedAt = now;
                 return std::isnan(waitedFrom) ? FrameOutcome::Late : FrameOutcome::Dropped;
             }
             candidate = NextCandidate(presenter, target, candidate, now, ++steps);
@@ -82,15 +92,34 @@ FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const Fr
     return FrameOutcome::Dropped;
 }
 
-// Whether the last present reached the screen after the refresh it aimed at, as the frame's wait
-// for the swap chain shows: the wait began before the predicted time of the refresh after that one,
-// `afterLast`, and ended (the swap chain ready, or the frame given up) at it or later. With a
-// maximum frame latency of 1 the swap chain is ready exactly when the last present is shown. Told
-// only of a present whose frame had not waited for the swap chain itself: one that went out as soon
-// as the screen took the one before, and still missed, was held up by the GPU, not by the program.
-bool LastPresentShownLate(const Renderer& renderer, double afterLast, double waitedFrom, double endedAt)
+// What the frame's wait for the swap chain showed of the last present; `afterLast` is the
+// predicted time of the refresh after the one the last present aimed at. With a maximum frame
+// latency of 1 the swap chain is ready exactly when the last present is shown. It was shown before
+// its refresh when the swap chain was ready a quarter of a refresh before that refresh's predicted
+// time; at it or later when the frame waited from before then and the swap chain was not ready by
+// then; after it when the wait began before `afterLast` and ended at it or later, which is told only
+// of a present the program made late (LastPresentProgramLate). A wait that ends at once tells only
+// that the swap chain was ready by then, perhaps long before.
+LastPresentSeen SeenOfTheLastPresent(const Renderer& renderer, double afterLast, const WaitTimes& times)
 {
-    return !renderer.LastPresentWaited && waitedFrom < afterLast && endedAt >= afterLast;
+    if (renderer.LastPresentedRefresh < 0 || std::isnan(times.WaitedFrom))
+        return LastPresentSeen::Unknown;
+    double refresh = afterLast - renderer.LastPresentPredicted;
+    double early = renderer.LastPresentPredicted - refresh / 4;
+    if (times.EndedAt < early)
+        return LastPresentSeen::BeforeItsRefresh;
+    if (renderer.LastPresentProgramLate && times.WaitedFrom < afterLast && times.EndedAt >= afterLast)
+        return LastPresentSeen::AfterItsRefresh;
+    return times.WaitedFrom < early ? LastPresentSeen::AtItsRefreshOrLater : LastPresentSeen::Unknown;
+}
+
+// Whether the program made the frame it presents for a refresh predicted at `pred` late: the frame
+// came to be presented less than half a refresh before that refresh (`refresh` its length), its
+// recording not having waited for the GPU. A frame that came earlier, or whose recording waited for
+// the GPU's work on the frame before, was held up by the GPU or the screen if it was late.
+bool ProgramMadeItLate(const Presenter& presenter, double pred, double refresh, double cameAt)
+{
+    return !presenter.GpuWasBusy && cameAt >= pred - refresh / 2;
 }
 
 // A frame that must not run is dropped at the time it would have been shown, not at once: the main
@@ -140,13 +169,13 @@ uint32_t WaitSliceMilliseconds(double remainingMilliseconds)
     return remainingMilliseconds > 0 ? static_cast<uint32_t>(static_cast<int32_t>(remainingMilliseconds) + 1) : 1;
 }
 
-FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, bool& lastShownLate)
+FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, LastPresentSeen& lastSeen)
 {
     Renderer& renderer = *GlobalRenderer;
     Presenter& presenter = *renderer.Presenter;
     int32_t target = frame.Refresh;
     presentedLate = false;
-    lastShownLate = false;
+    lastSeen = LastPresentSeen::Unknown;
     // A frame aimed in an older numbering is dropped; the next one aims in the new numbering.
     if (!SameNumbering(presenter, frame))
         return FrameOutcome::Dropped;
@@ -154,13 +183,12 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, bool& l
     double pred = PredictRefreshTime(&presenter, candidate);
     double afterLast = pred;
     bool restart = frame.Restart && LatePresentShown(presenter);
-    double waitedFrom = std::numeric_limits<double>::quiet_NaN();
+    WaitTimes times;
     if (!restart) {
         bool readyBefore = renderer.LatencyWaitDone;
-        double droppedAt = waitedFrom;
-        FrameOutcome waited = WaitForSwapChain(renderer, presenter, frame, candidate, pred, waitedFrom, droppedAt);
+        FrameOutcome waited = WaitForSwapChain(renderer, presenter, frame, candidate, pred, times);
         if (waited != FrameOutcome::Presented) {
-            lastShownLate = LastPresentShownLate(renderer, afterLast, waitedFrom, droppedAt);
+            lastSeen = SeenOfTheLastPresent(renderer, afterLast, times);
             return waited;
         }
         if (!SameNumbering(presenter, frame))
@@ -168,7 +196,8 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, bool& l
         if (target != candidate)
             pred = PredictRefreshTime(&presenter, target);
         double readyAt = NowTicks();
-        lastShownLate = LastPresentShownLate(renderer, afterLast, waitedFrom, readyAt);
+        times.EndedAt = readyAt;
+        lastSeen = SeenOfTheLastPresent(renderer, afterLast, times);
         if (!(pred > readyAt) && frame.Fallback > target) {
             // The frame tried a nearer refresh than the present before it reached: it goes to the
             // refresh it would have aimed at without trying.
@@ -189,8 +218,13 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, bool& l
         return FrameOutcome::Dropped;
     // A present that rebuilt the timing model renumbered the refreshes: its target means nothing now.
     renderer.LastPresentedRefresh = SameNumbering(presenter, frame) ? target : -1;
-    renderer.LastPresentWaited = !std::isnan(waitedFrom);
-    if (!(pred > NowTicks()))
+    double returned = NowTicks();
+    // A restart went out at once: it came to be presented when it returned, give or take its calls.
+    double came = restart ? returned : times.CameAt;
+    double refresh = afterLast - renderer.LastPresentPredicted;
+    renderer.LastPresentProgramLate = ProgramMadeItLate(presenter, pred, refresh, came);
+    renderer.LastPresentPredicted = pred;
+    if (!(pred > returned))
         presentedLate = true;
     return FrameOutcome::Presented;
 }

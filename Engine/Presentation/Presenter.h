@@ -47,6 +47,8 @@ struct Presenter {
     // How often the back buffers have been released by a resize: a frame recorded against the
     // buffers of an earlier generation must not be executed.
     uint32_t BufferGeneration = 0;
+    // The last WaitForGpu found the GPU short of FenceValue and waited for it.
+    bool GpuWasBusy = false;
     // Resizes in a row that failed part-way, and the clock time from which the next try is due.
     int32_t ResizeFailures = 0;
     int64_t NextResizeTry = 0;

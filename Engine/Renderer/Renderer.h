@@ -42,9 +42,11 @@ struct Renderer {
     ID3D12Resource* Texture = nullptr;
     uint32_t RtvDescriptorSize = 0;
     bool LatencyWaitDone = false; // a frame-latency wait was made for the next present, not yet used
-    // The last frame presented had its recording done before the swap chain could take it, and
-    // waited: the present went out as soon as the screen took the one before.
-    bool LastPresentWaited = false;
+    // The predicted time of the refresh the last present aimed at, in clock ticks, and whether the
+    // program made that present late: its frame came to be presented less than half a refresh
+    // before that refresh, its recording not having waited for the GPU.
+    double LastPresentPredicted = 0.0;
+    bool LastPresentProgramLate = false;
     HWND Window = nullptr;
 
     // What the last RecordFrame recorded against: the presenter's buffer generation, and whether

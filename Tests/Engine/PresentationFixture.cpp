@@ -90,9 +90,7 @@ void PresentationFixture::RecordEmptyFrame()
 bool PresentationFixture::PresentFrameNow(int32_t target, bool restart)
 {
     bool presentedLate = true; // PresentFrame must write it on every path
-    bool lastShownLate = true;
-    PresentFrame(FrameTarget{target, restart, Presenter.TimingResets}, presentedLate, lastShownLate);
-    LastShownLate = lastShownLate;
+    PresentFrame(FrameTarget{target, restart, Presenter.TimingResets}, presentedLate, LastSeen);
     return presentedLate;
 }
 
