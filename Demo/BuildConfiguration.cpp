@@ -1,13 +1,12 @@
 // Compiled once per program, with PLAINPANE_TICK_PERIOD_MS (an expression in milliseconds),
-// PLAINPANE_INTERPOLATION, PLAINPANE_FRAME_LATENCY_WAITABLE and PLAINPANE_MEASURED_LEAD (1 or 0) set by
-// the build.
+// PLAINPANE_INTERPOLATION and PLAINPANE_FRAME_LATENCY_WAITABLE (1 or 0) set by the build.
 #include "Demo/BuildConfiguration.h"
 #include "Engine/Presentation/FrameLatency.h"
 
 #if !defined(PLAINPANE_TICK_PERIOD_MS) || !defined(PLAINPANE_INTERPOLATION) || \
-    !defined(PLAINPANE_FRAME_LATENCY_WAITABLE) || !defined(PLAINPANE_MEASURED_LEAD)
+    !defined(PLAINPANE_FRAME_LATENCY_WAITABLE)
 #error \
-    "Each program is built with PLAINPANE_TICK_PERIOD_MS, PLAINPANE_INTERPOLATION, PLAINPANE_FRAME_LATENCY_WAITABLE and PLAINPANE_MEASURED_LEAD"
+    "Each program is built with PLAINPANE_TICK_PERIOD_MS, PLAINPANE_INTERPOLATION and PLAINPANE_FRAME_LATENCY_WAITABLE"
 #endif
 
 namespace {
@@ -22,4 +21,3 @@ extern const double TickPeriodMs = Period;
 extern const float TickStep = static_cast<float>(Period) * 0.001f;
 extern const bool InterpolationEnabled = PLAINPANE_INTERPOLATION != 0;
 extern const bool FrameLatencyWaitable = PLAINPANE_FRAME_LATENCY_WAITABLE != 0;
-extern const bool MeasuredLeadEnabled = PLAINPANE_MEASURED_LEAD != 0;

@@ -5,4 +5,3 @@
 extern const double TickPeriodMs;       // the length of a tick in milliseconds
 extern const float TickStep;            // the distance of one tick at one unit per second
 extern const bool InterpolationEnabled; // whether frames show the state between the last two ticks
-extern const bool MeasuredLeadEnabled;  // whether the lead time is measured instead of fixed

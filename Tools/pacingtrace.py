@@ -164,4 +164,6 @@ def figures(prefix, script, warmup):
         "input_latency_max_ms": max(latencies) if latencies else None,
         "presents": len(presents),
         "dropped": sum(p["Dropped"] == "1" for p in presents),
+        # Neither shown nor dropped: the run ended before it reached the screen (its Dropped blank).
+        "on_the_way": sum(p["Dropped"] == "" for p in presents),
     }

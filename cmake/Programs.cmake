@@ -27,8 +27,7 @@ set(PLAINPANE_Plainpane33_INTERPOLATION 1)
 
 # The lab: programs beside the ten that differ from them in their main loop (PLAINPANE_X_LOOP, a
 # file under Lab/) or their build constants, to compare other ways of pacing frames on the same
-# machine. The ten take the engine's main loop, and so does PlainpaneAdaptive, with 2 ms ticks and
-# a lead measured from its own frames (PLAINPANE_X_MEASURED_LEAD).
+# machine. The ten take the engine's main loop.
 set(PLAINPANE_LAB_PROGRAMS PeerVsync PeerWaitable PeerAccumulator PlainpaneAdaptive)
 
 # Blocking presents into a swap chain without the waitable object; a variable step.
@@ -46,7 +45,8 @@ foreach(program PeerVsync PeerWaitable PeerAccumulator)
     set(PLAINPANE_${program}_PERIOD 4.0)
     set(PLAINPANE_${program}_INTERPOLATION 1)
 endforeach()
-# The engine's loop with 2 ms ticks and a lead measured from its own frames.
+# One wait per frame, to the timer's last interrupt before a deadline a measured lead before the
+# refresh; 2 ms ticks run back to back after it.
+set(PLAINPANE_PlainpaneAdaptive_LOOP Lab/AdaptiveLoop.cpp)
 set(PLAINPANE_PlainpaneAdaptive_PERIOD 2.0)
 set(PLAINPANE_PlainpaneAdaptive_INTERPOLATION 1)
-set(PLAINPANE_PlainpaneAdaptive_MEASURED_LEAD 1)

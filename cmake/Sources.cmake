@@ -9,8 +9,6 @@ set(PLAINPANE_ENGINE_SOURCES
     Engine/Platform/MainWindow.cpp
     Engine/Platform/PumpingWait.cpp
     Engine/Presentation/FrameLoop.cpp
-    Engine/Presentation/LeadPolicy.cpp
-    Engine/Presentation/MeasuredLead.cpp
     Engine/Presentation/Present.cpp
     Engine/Presentation/PresentScheduling.cpp
     Engine/Presentation/SwapChain.cpp
@@ -29,7 +27,14 @@ set(PLAINPANE_DEMO_SOURCES
 )
 # What the lab's loops share, linked into the lab's programs only.
 set(PLAINPANE_LAB_SOURCES
+    Lab/AdaptiveLead.cpp
+    Lab/GpuWatch.cpp
+    Lab/JitterMargin.cpp
     Lab/PeerFrame.cpp
+    Lab/PresentedFrames.cpp
+    Lab/RefreshLine.cpp
+    Lab/SampleWait.cpp
+    Lab/TimerGrid.cpp
 )
 # Compiled once per program, with that program's constants.
 set(PLAINPANE_CONFIGURATION_SOURCE Demo/BuildConfiguration.cpp)
@@ -44,16 +49,10 @@ function(plainpane_program_constants target program)
     if(DEFINED PLAINPANE_${program}_FRAME_LATENCY_WAITABLE)
         set(waitable ${PLAINPANE_${program}_FRAME_LATENCY_WAITABLE})
     endif()
-    # The ten have the fixed lead; a lab program says whether its lead is measured.
-    set(measured 0)
-    if(DEFINED PLAINPANE_${program}_MEASURED_LEAD)
-        set(measured ${PLAINPANE_${program}_MEASURED_LEAD})
-    endif()
     target_compile_definitions(${target} PRIVATE
         PLAINPANE_TICK_PERIOD_MS=${PLAINPANE_${program}_PERIOD}
         PLAINPANE_INTERPOLATION=${PLAINPANE_${program}_INTERPOLATION}
-        PLAINPANE_FRAME_LATENCY_WAITABLE=${waitable}
-        PLAINPANE_MEASURED_LEAD=${measured})
+        PLAINPANE_FRAME_LATENCY_WAITABLE=${waitable})
 endfunction()
 
 # The main loop file of one program, relative to the source folder, in `out`.

@@ -83,11 +83,14 @@ add_test(NAME sources.windows
 set_tests_properties(sources.windows PROPERTIES LABELS windows)
 
 # Under Wine, whose adapters do not report monitored fences, no adapter qualifies: the program
-# starts, shows its window and ends with 2989 (173 in the 8 bits of a Unix exit status).
+# starts, shows its window and ends with 2989 (173 in the 8 bits of a Unix exit status), the
+# failed start-up that passes this test.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
-    add_test(NAME Plainpane16.wine
+    add_test(NAME Plainpane16.wine.ends-with-2989-without-an-adapter
              COMMAND ${CMAKE_COMMAND} -DRUNNER=${CMAKE_CROSSCOMPILING_EMULATOR} -DPROGRAM=$<TARGET_FILE:Plainpane16>
-                     -DEXPECTED=173 -P ${CMAKE_SOURCE_DIR}/Tests/Programs/ExpectExitCode.cmake)
-    set_tests_properties(Plainpane16.wine PROPERTIES LABELS windows TIMEOUT 120
+                     -DEXPECTED=173
+                     "-DWHY=2989, the failed start-up's code, in the 8 bits of an exit status: Wine's adapters report no monitored fences, so none qualifies"
+                     -P ${CMAKE_SOURCE_DIR}/Tests/Programs/ExpectExitCode.cmake)
+    set_tests_properties(Plainpane16.wine.ends-with-2989-without-an-adapter PROPERTIES LABELS windows TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ENVIRONMENT "PLAINPANE_WINE_TIMEOUT=60")
 endif()

@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class AimAhead;
-class LeadPolicy;
 struct RendererHandle;
 
 struct Vector3 {
@@ -59,7 +58,7 @@ public:
     DemoObject SteeredObject;
 
 private:
-    void ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim);
+    void ProduceFrame(double leadTicks, bool& presentedLate, AimAhead& aim);
     void RunTicks(double deadline, int64_t frameStart);
 };
 

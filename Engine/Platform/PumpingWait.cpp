@@ -4,10 +4,7 @@
 
 namespace {
 
-// The kinds of message that end a wait early so that they can be dispatched.
-constexpr DWORD WakeMask = QS_POSTMESSAGE | QS_PAINT | QS_SENDMESSAGE;
-
-// The messages a wait takes: exactly the kinds of the wake mask. Not PM_QS_POSTMESSAGE, which would
+// The messages a wait takes: exactly the kinds of PumpingWakeMask. Not PM_QS_POSTMESSAGE, which would
 // also take hot-key and timer messages.
 constexpr UINT PeekFlags = PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE | (QS_POSTMESSAGE << 16);
 
@@ -64,7 +61,7 @@ bool PumpingWait(HANDLE handle, uint32_t milliseconds)
     int64_t start = Now();
     DWORD wait = timeout;
     while (true) {
-        DWORD result = wait != 0 ? MsgWaitForMultipleObjects(1, &handle, FALSE, wait, WakeMask)
+        DWORD result = wait != 0 ? MsgWaitForMultipleObjects(1, &handle, FALSE, wait, PumpingWakeMask)
                                  : WaitForSingleObject(handle, 0);
         if (result == WAIT_OBJECT_0)
             return true;
@@ -89,7 +86,7 @@ void PumpingSleep(int32_t milliseconds)
     int64_t start = Now();
     DWORD wait = n;
     while (true) {
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, WakeMask) != WAIT_OBJECT_0)
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, PumpingWakeMask) != WAIT_OBJECT_0)
             return;
         PumpMessages();
         if (n == INFINITE)

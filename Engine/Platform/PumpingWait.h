@@ -14,6 +14,9 @@
 // A millisecond count that asks for a wait without limit.
 inline constexpr uint32_t NoTimeLimit = 0x7FFFFFFF;
 
+// The kinds of message that end a wait early so that they can be dispatched.
+inline constexpr DWORD PumpingWakeMask = QS_POSTMESSAGE | QS_PAINT | QS_SENDMESSAGE;
+
 // The program's own main window (the application's Window, null once it is destroyed), which a
 // WM_QUIT met in a wait destroys when the thread has no active window; null until set.
 extern HWND* ProgramWindow;

@@ -11,9 +11,9 @@ struct FrameTarget {
     // the target was chosen. A reset renumbers the refreshes, and a target of an older numbering
     // names no refresh at all.
     uint32_t Numbering = 0;
-    // A refresh further the frame goes to when the present before it takes its target, or -1: a
-    // frame trying to aim a refresh nearer than the present before finds it out only then.
-    int32_t Fallback = -1;
+    // The latest refresh the frame may go to when its own time has come before the swap chain
+    // could take it; none but its own when not after it.
+    int32_t Latest = -1;
 };
 
 // The refresh after n; the last index stands for every refresh beyond it, so that the count can
@@ -36,4 +36,13 @@ inline FrameTarget ChooseTarget(int32_t lastPresented, int32_t current, bool pre
     if (candidate == next)
         return FrameTarget{candidate, presentedLate && lastPresented >= 0};
     return FrameTarget{next, false};
+}
+
+// Whether the last present's target belongs to another numbering of the refreshes: it lies further
+// past the refresh under way than any frame aims. A timing model whose estimates moved far without
+// a reset (samples that span a change of rate) renumbers the refreshes under it, and a frame aimed
+// after that target would wait for ticks until a refresh far in the future.
+inline bool FromAnotherNumbering(int32_t lastPresented, int32_t current, int32_t aimedFurther)
+{
+    return current >= 0 && int64_t{lastPresented} > int64_t{current} + 2 + aimedFurther;
 }

@@ -10,7 +10,6 @@
 #include "Engine/Presentation/AimAhead.h"
 #include "Engine/Presentation/FrameLoop.h"
 #include "Engine/Presentation/FrameTarget.h"
-#include "Engine/Presentation/LeadPolicy.h"
 #include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Presentation/TickCatchUp.h"
@@ -23,15 +22,6 @@
 #include <cmath>
 
 namespace {
-
-// Whether the last present's target belongs to another numbering of the refreshes: it lies further
-// past the refresh under way than any frame aims. A timing model whose estimates moved far without
-// a reset (samples that span a change of rate) renumbers the refreshes under it, and a frame aimed
-// after that target would wait for ticks until a refresh far in the future.
-bool FromAnotherNumbering(int32_t lastPresented, int32_t current, int32_t aimedFurther)
-{
-    return current >= 0 && int64_t{lastPresented} > int64_t{current} + 2 + aimedFurther;
-}
 
 // How long the waits for a frame's ticks go on without looking whether the display's timing
 // changed. At a refresh rate below four a second a frame waits for its ticks for longer, up to a
@@ -65,7 +55,7 @@ bool SleepUntil(Presenter* presenter, double t, int64_t now, double& lookedAt)
 // and a program fast enough shows it as soon as it is ready. The next frame then aims at the refresh
 // after that one, its deadline a refresh after the last, and no refresh goes without a new frame.
 // Should the last present be shown at the refresh it aimed at after all, the frame trying nearer
-// goes to the refresh after it then (its Fallback).
+// goes to the refresh after it then (its latest).
 bool TakeTheLastTargetNearer(Renderer& renderer, int32_t nearer)
 {
     if (nearer <= 0 || renderer.LastPresentedRefresh < nearer)
@@ -88,13 +78,13 @@ double GiveUpTicks(int64_t& lastTickTime, double t, double period, double until)
 
 int32_t DemoApp::Run()
 {
-    LeadPolicy lead(GetLeadTime(), MeasuredLeadEnabled);
+    double leadTicks = GetLeadTime() * GlobalClock.TicksPerMillisecond;
     bool presentedLate = false;
     AimAhead aim;
-    return RunFrames(*this, [&] { ProduceFrame(lead, presentedLate, aim); });
+    return RunFrames(*this, [&] { ProduceFrame(leadTicks, presentedLate, aim); });
 }
 
-void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
+void DemoApp::ProduceFrame(double leadTicks, bool& presentedLate, AimAhead& aim)
 {
     BeginFrame();
     Renderer& renderer = *GlobalRenderer;
@@ -105,18 +95,17 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
     FrameTarget target = aim.Apply(ChooseTarget(renderer.LastPresentedRefresh, current, presentedLate), current);
     target.Numbering = renderer.Presenter->TimingResets;
     if (aim.FallBackOnTheRefreshAfter())
-        target.Fallback = RefreshAfter(target.Refresh);
+        target.Latest = RefreshAfter(target.Refresh);
     double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
     presentedLate = false;
-    double deadline = predicted - lead.LeadTicks();
+    double deadline = predicted - leadTicks;
     if (TimeScale > 0.0) {
         deadline -= aim.ExtraLead(renderer.Presenter, target.Refresh, predicted);
         RunTicks(deadline, now);
     }
     RecordFrame();
-    lead.Recorded(target, predicted, deadline, now, LastTickTime);
     LastPresentSeen lastSeen = LastPresentSeen::Unknown;
-    FrameOutcome outcome = PresentFrame(target, presentedLate, lastSeen);
+    FrameOutcome outcome = PresentFrame(target, presentedLate, &lastSeen);
     int32_t aimedFurther = aim.Refreshes();
     // A present the GPU or the screen made late is none of the aim's business.
     aim.After(outcome, presentedLate && renderer.LastPresentProgramLate, lastSeen == LastPresentSeen::AfterItsRefresh);
@@ -124,7 +113,6 @@ void DemoApp::ProduceFrame(LeadPolicy& lead, bool& presentedLate, AimAhead& aim)
                                  lastSeen == LastPresentSeen::AfterItsRefresh;
     if (!lastShownAtItsRefresh && TakeTheLastTargetNearer(renderer, aimedFurther - aim.Refreshes()))
         aim.TookTheLastTargetNearer();
-    lead.After(*renderer.Presenter, outcome);
 }
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,

@@ -1,7 +1,6 @@
 // Presenting the current back buffer, and waiting for the GPU.
 #include "Engine/Platform/Clock.h"
 #include "Engine/Platform/PumpingWait.h"
-#include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
@@ -132,23 +131,19 @@ namespace {
 // wait inside this one, or left by a completion whose waiter had gone. More than this, and the
 // fence is taken never to get there.
 constexpr int MaxGpuWakes = 64;
-// A wait for the GPU with a limit waits in slices of whole milliseconds up to it; this many at
-// most, should the waits fail at once.
-constexpr int MaxGpuSlices = 1000;
 // Waits on the fence's event in progress. A resize dispatched inside one waits for the GPU on the
 // same auto-reset event, and its wait can take the signal that the outer wait is owed.
 int GpuWaitDepth = 0;
 
-enum class FenceWait { Signalled, TimedOut, Failed };
-
-FenceWait WaitForFenceEvent(Presenter* presenter, uint64_t value, uint32_t milliseconds)
+// False when the event could not be set or the wait failed.
+bool WaitForFenceEvent(Presenter* presenter, uint64_t value)
 {
     if (FAILED(presenter->Fence->SetEventOnCompletion(value, presenter->FenceEvent)))
-        return FenceWait::Failed;
+        return false;
     ++GpuWaitDepth;
-    bool signalled = PumpingWait(presenter->FenceEvent, milliseconds);
+    bool signalled = PumpingWait(presenter->FenceEvent, NoTimeLimit);
     --GpuWaitDepth;
-    return signalled ? FenceWait::Signalled : FenceWait::TimedOut;
+    return signalled;
 }
 
 // A wait that ran inside another (a resize dispatched in the other's wait) and woke may have taken
@@ -168,25 +163,9 @@ bool WaitForGpu(Presenter* presenter)
     presenter->GpuWasBusy = false;
     for (; presenter->Fence->GetCompletedValue() < value; ++wakes) {
         presenter->GpuWasBusy = true;
-        if (wakes == MaxGpuWakes || WaitForFenceEvent(presenter, value, NoTimeLimit) != FenceWait::Signalled)
+        if (wakes == MaxGpuWakes || !WaitForFenceEvent(presenter, value))
             return false;
     }
     HandOnTakenSignal(presenter, wakes);
-    return true;
-}
-
-bool WaitForGpuUntil(Presenter* presenter, double until)
-{
-    uint64_t value = presenter->FenceValue;
-    int slices = 0;
-    for (; presenter->Fence->GetCompletedValue() < value; ++slices) {
-        double now = static_cast<double>(Now());
-        if (slices == MaxGpuSlices || now >= until)
-            return false;
-        uint32_t slice = WaitSliceMilliseconds((until - now) / GlobalClock.TicksPerMillisecond);
-        if (WaitForFenceEvent(presenter, value, slice) == FenceWait::Failed)
-            return false;
-    }
-    HandOnTakenSignal(presenter, slices);
     return true;
 }

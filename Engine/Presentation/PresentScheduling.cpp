@@ -3,7 +3,6 @@
 #include "Engine/Platform/Clock.h"
 #include "Engine/Platform/PumpingWait.h"
 #include "Engine/Presentation/Presenter.h"
-#include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
 
 #include <algorithm>
@@ -39,11 +38,11 @@ constexpr int StepsOneByOne = 4;
 // short gap; after a longer one (a stall, frames dropped for many refreshes) it jumps past every
 // refresh already under way, so that its cost does not grow with the gap: with each step costing
 // calls, a slow program would otherwise fall further behind with every frame.
-int32_t NextCandidate(Presenter& presenter, int32_t target, int32_t candidate, double now, int steps)
+int32_t NextCandidate(const RefreshClock& clock, int32_t target, int32_t candidate, double now, int steps)
 {
     if (steps <= StepsOneByOne)
         return candidate + 1;
-    int64_t next = int64_t{RefreshUnderWay(&presenter, static_cast<int64_t>(now))} + 1;
+    int64_t next = int64_t{clock.UnderWay(static_cast<int64_t>(now))} + 1;
     return static_cast<int32_t>(std::clamp<int64_t>(next, int64_t{candidate} + 1, target));
 }
 
@@ -61,10 +60,10 @@ struct WaitTimes {
 // considered; otherwise the frame is to be dropped, also when a wait renumbered the refreshes, and
 // Late when its target's time had come before it waited at all. The frame's way through is written
 // to `times`.
-FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const FrameTarget& frame, int32_t& candidate,
-                              double& pred, WaitTimes& times)
+FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const RefreshClock& clock,
+                              const FrameTarget& frame, int32_t& candidate, double& pred, WaitTimes& times)
 {
-    int32_t target = frame.Refresh;
+    int32_t target = std::max(frame.Refresh, frame.Latest);
     double now = NowTicks();
     times.CameAt = now;
     double& waitedFrom = times.WaitedFrom;
@@ -75,8 +74,8 @@ FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const Fr
                 times.EndedAt = now;
                 return std::isnan(waitedFrom) ? FrameOutcome::Late : FrameOutcome::Dropped;
             }
-            candidate = NextCandidate(presenter, target, candidate, now, ++steps);
-            pred = PredictRefreshTime(&presenter, candidate);
+            candidate = NextCandidate(clock, target, candidate, now, ++steps);
+            pred = clock.Predict(candidate);
             continue;
         }
         if (renderer.LatencyWaitDone)
@@ -169,45 +168,52 @@ uint32_t WaitSliceMilliseconds(double remainingMilliseconds)
     return remainingMilliseconds > 0 ? static_cast<uint32_t>(static_cast<int32_t>(remainingMilliseconds) + 1) : 1;
 }
 
-FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, LastPresentSeen& lastSeen)
+FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, LastPresentSeen* lastSeen)
+{
+    return PresentFrame(frame, presentedLate, ModelClock(*GlobalRenderer->Presenter), lastSeen);
+}
+
+FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, const RefreshClock& clock,
+                          LastPresentSeen* lastSeen)
 {
     Renderer& renderer = *GlobalRenderer;
     Presenter& presenter = *renderer.Presenter;
     int32_t target = frame.Refresh;
     presentedLate = false;
-    lastSeen = LastPresentSeen::Unknown;
+    if (lastSeen)
+        *lastSeen = LastPresentSeen::Unknown;
     // A frame aimed in an older numbering is dropped; the next one aims in the new numbering.
     if (!SameNumbering(presenter, frame))
         return FrameOutcome::Dropped;
     int32_t candidate = RefreshAfter(renderer.LastPresentedRefresh);
-    double pred = PredictRefreshTime(&presenter, candidate);
+    double pred = clock.Predict(candidate);
     double afterLast = pred;
     bool restart = frame.Restart && LatePresentShown(presenter);
     WaitTimes times;
     if (!restart) {
         bool readyBefore = renderer.LatencyWaitDone;
-        FrameOutcome waited = WaitForSwapChain(renderer, presenter, frame, candidate, pred, times);
+        FrameOutcome waited = WaitForSwapChain(renderer, presenter, clock, frame, candidate, pred, times);
         if (waited != FrameOutcome::Presented) {
-            lastSeen = SeenOfTheLastPresent(renderer, afterLast, times);
+            if (lastSeen)
+                *lastSeen = SeenOfTheLastPresent(renderer, afterLast, times);
             return waited;
         }
         if (!SameNumbering(presenter, frame))
             return FrameOutcome::Dropped;
+        target = std::max(target, candidate);
         if (target != candidate)
-            pred = PredictRefreshTime(&presenter, target);
-        double readyAt = NowTicks();
-        times.EndedAt = readyAt;
-        lastSeen = SeenOfTheLastPresent(renderer, afterLast, times);
-        if (!(pred > readyAt) && frame.Fallback > target) {
-            // The frame tried a nearer refresh than the present before it reached: it goes to the
-            // refresh it would have aimed at without trying.
-            target = frame.Fallback;
-            pred = PredictRefreshTime(&presenter, target);
-        }
+            pred = clock.Predict(target);
+        double now = NowTicks();
+        times.EndedAt = now;
+        if (lastSeen)
+            *lastSeen = SeenOfTheLastPresent(renderer, afterLast, times);
+        // A frame whose own refresh came while it waited goes to a later one, up to its latest.
+        for (int32_t latest = std::max(frame.Refresh, frame.Latest); !(pred > now) && target < latest;)
+            pred = clock.Predict(++target);
         // The target's time has come: the frame is dropped, late when it did not have to wait for
         // the swap chain. Without a prediction it is presented as soon as the swap chain is ready,
         // since only presents can give the model its samples.
-        if (!(pred > readyAt) && !std::isnan(pred))
+        if (!(pred > now) && !std::isnan(pred))
             return readyBefore ? FrameOutcome::Late : FrameOutcome::Dropped;
     }
     if (!Executable(renderer, presenter)) {

@@ -80,5 +80,3 @@ bool RebuildTimingIfInterrupted(Presenter* presenter);
 bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds);
 // Waits, dispatching messages, until the GPU has reached FenceValue.
 bool WaitForGpu(Presenter* presenter);
-// The same, but not past the clock's `until` (in clock ticks); false when the GPU had not got there.
-bool WaitForGpuUntil(Presenter* presenter, double until);

@@ -23,8 +23,7 @@ HRESULT STDMETHODCALLTYPE CommandList::Close()
     Allocator->Recording = nullptr;
     Sim::Machine& machine = System::Current().Machine;
     if (Sim::Timeline* timeline = machine.Recording())
-        timeline->Slice(Sim::Timeline::Program, "recording", RecordingSince, machine.Now(),
-                        "\"list\":\"" + Sim::JsonText(Name()) + "\"");
+        timeline->End(RecordingSlice, machine.Now(), "\"list\":\"" + Sim::JsonText(Name()) + "\"");
     return S_OK;
 }
 
@@ -58,7 +57,9 @@ HRESULT STDMETHODCALLTYPE CommandList::Reset(ID3D12CommandAllocator* pAllocator,
         Commands->reserve(recordedLastTime);
     }
     IsRecording = true;
-    RecordingSince = System::Current().Machine.Now();
+    Sim::Machine& machine = System::Current().Machine;
+    if (Sim::Timeline* timeline = machine.Recording())
+        RecordingSlice = timeline->Begin(Sim::Timeline::Program, "recording", machine.Now());
     // The root arguments' vector keeps its room for the next root signature's.
     std::vector<RootArgument> arguments = std::move(Bound.Arguments);
     arguments.clear();

@@ -6,6 +6,7 @@
 #include "Simulator/Com/ComObject.h"
 #include "Simulator/D3D12/Command.h"
 #include "Simulator/D3D12/GraphicsState.h"
+#include "Simulator/Machine/Timeline.h"
 
 #include <d3d12.h>
 
@@ -84,7 +85,7 @@ private:
     uint64_t AllocatorResetsWhenReset = 0;
     std::shared_ptr<CommandStream> Commands;
     bool IsRecording = false;
-    Sim::Ticks RecordingSince = 0; // the Reset that began the recording, for the timeline
+    Sim::Timeline::OpenId RecordingSlice = 0; // on the timeline, from the Reset that began the recording
 };
 
 } // namespace D3D12

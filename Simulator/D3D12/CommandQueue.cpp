@@ -20,7 +20,12 @@ CommandQueue::CommandQueue(std::string name, Device& device, D3D12_COMMAND_LIST_
 void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, ID3D12CommandList* const* ppCommandLists)
 {
     constexpr const char* Call = "ID3D12CommandQueue::ExecuteCommandLists";
-    Sim::Ticks calledAt = System::Current().Machine.Now();
+    Sim::Machine& machine = System::Current().Machine;
+    // The call begins before its own CPU time (and any stall) has passed.
+    Sim::Timeline* timeline = machine.Recording();
+    Sim::Timeline::OpenId slice = timeline
+                                      ? timeline->Begin(Sim::Timeline::Program, "ExecuteCommandLists", machine.Now())
+                                      : 0;
     Enter(Call, *this);
     if (NumCommandLists > 0 && !ppCommandLists)
         Sim::Fatal(Sim::ExitCode::BrokenRule,
@@ -29,10 +34,9 @@ void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, I
     for (UINT i = 0; i < NumCommandLists; ++i)
         Submit(Call, ppCommandLists[i]);
     Advance();
-    Sim::Machine& machine = System::Current().Machine;
-    if (Sim::Timeline* timeline = machine.Recording())
-        timeline->Slice(Sim::Timeline::Program, "ExecuteCommandLists", calledAt, machine.Now(),
-                        "\"queue\":\"" + Sim::JsonText(Name()) + "\",\"lists\":" + std::to_string(NumCommandLists));
+    if (timeline)
+        timeline->End(slice, machine.Now(),
+                      "\"queue\":\"" + Sim::JsonText(Name()) + "\",\"lists\":" + std::to_string(NumCommandLists));
 }
 
 // A list that breaks a rule is not executed when validation only warns.
@@ -66,8 +70,10 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
     states.Decay();
     if (CommandAllocator* allocator = list.RecordedIn())
         ++allocator->Executing;
-    std::string name = System::Current().Machine.Recording() ? list.Name() : std::string();
-    Push(Execution{list.Stream(), list.RecordedIn(), System::Current().TakeListDuration(Type), std::nullopt,
+    System& system = System::Current();
+    std::string name = system.Machine.Recording() ? list.Name() : std::string();
+    Sim::Ticks stall = system.TakeGpuStall();
+    Push(Execution{list.Stream(), list.RecordedIn(), system.ListDuration(Type) + stall, stall, std::nullopt,
                    std::move(notes), std::move(name)});
     ++SubmittedExecutions;
 }
@@ -128,7 +134,7 @@ HRESULT STDMETHODCALLTYPE CommandQueue::Wait(ID3D12Fence* pFence, UINT64 Value)
     return S_OK;
 }
 
-void CommandQueue::Mark(Sim::InPlaceAction<void(Sim::Ticks)> reached)
+void CommandQueue::Mark(Sim::InPlaceAction<void(const MarkReached&)> reached)
 {
     Push(Marker{std::move(reached)});
     Advance();
@@ -172,8 +178,7 @@ bool CommandQueue::Step(Item& item)
             Sim::Machine& machine = System::Current().Machine;
             machine.Schedule(*execution->End, [this] { Finish(); });
             if (Sim::Timeline* timeline = machine.Recording())
-                timeline->Slice(timeline->Track("GPU: " + Name()), "execution", Clock, *execution->End,
-                                "\"list\":\"" + Sim::JsonText(execution->ListName) + "\"");
+                RecordExecution(*timeline, *execution);
         }
         return false;
     }
@@ -187,8 +192,18 @@ bool CommandQueue::Step(Item& item)
         Clock = std::max(Clock, **wait->ReachedAt);
         return true;
     }
-    std::get<Marker>(item.What).Reached(Clock);
+    SinceMark.At = Clock;
+    std::get<Marker>(item.What).Reached(std::exchange(SinceMark, MarkReached{}));
     return true;
+}
+
+void CommandQueue::RecordExecution(Sim::Timeline& timeline, const Execution& execution)
+{
+    Sim::Timeline::TrackId track = timeline.Track("GPU: " + Name());
+    timeline.Slice(track, "execution", Clock, *execution.End, "\"list\":\"" + Sim::JsonText(execution.ListName) + "\"");
+    if (execution.Stall > 0)
+        timeline.Slice(track, "gpu-stall", Clock, Clock + execution.Stall,
+                       "\"ms\":" + Sim::JsonMilliseconds(execution.Stall) + ",\"cause\":\"the script's gpu-stall\"");
 }
 
 void CommandQueue::Finish()
@@ -196,6 +211,8 @@ void CommandQueue::Finish()
     Execution execution = std::move(std::get<Execution>(Items[Head].What));
     PopFront();
     Clock = *execution.End;
+    SinceMark.Busy += execution.Duration;
+    SinceMark.LastEnd = Clock;
     ExecutionContext context{*this, Clock, execution.Notes};
     for (const std::unique_ptr<Command>& command : *execution.Stream)
         command->Execute(context);

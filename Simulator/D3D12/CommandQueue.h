@@ -9,6 +9,7 @@
 #include "Simulator/D3D12/Command.h"
 #include "Simulator/D3D12/ResourceStates.h"
 #include "Simulator/Machine/EventAction.h"
+#include "Simulator/Machine/Timeline.h"
 
 #include <d3d12.h>
 
@@ -37,10 +38,16 @@ public:
     HRESULT STDMETHODCALLTYPE Signal(ID3D12Fence* pFence, UINT64 Value) override;
     HRESULT STDMETHODCALLTYPE Wait(ID3D12Fence* pFence, UINT64 Value) override;
 
-    // The simulator's own mark in the queue: `reached` runs with the GPU time at which the queue
-    // has finished everything submitted before it (at once, when it is idle). A swap chain marks
-    // each present so.
-    void Mark(Sim::InPlaceAction<void(Sim::Ticks)> reached);
+    // What the queue had done when it reached a mark: the GPU time at which it had finished
+    // everything submitted before it, and the command lists it executed since the mark before.
+    struct MarkReached {
+        Sim::Ticks At = 0;
+        Sim::Ticks Busy = 0;    // their GPU time; 0 when there were none
+        Sim::Ticks LastEnd = 0; // when the last of them ended
+    };
+    // The simulator's own mark in the queue: `reached` runs when the queue gets to it (at once,
+    // when it is idle). A swap chain marks each present so.
+    void Mark(Sim::InPlaceAction<void(const MarkReached&)> reached);
 
     Device& Owner;
     const D3D12_COMMAND_LIST_TYPE Type;
@@ -53,6 +60,7 @@ private:
         std::shared_ptr<const CommandStream> Stream;
         CommandAllocator* Allocator = nullptr;
         Sim::Ticks Duration = 0;
+        Sim::Ticks Stall = 0;          // the part of Duration that a gpu-stall added
         std::optional<Sim::Ticks> End; // set when it starts
         ExecutionNotes Notes;
         std::string ListName; // for the timeline; empty when there is none
@@ -67,7 +75,7 @@ private:
         std::shared_ptr<std::optional<Sim::Ticks>> ReachedAt; // set by the fence
     };
     struct Marker {
-        Sim::InPlaceAction<void(Sim::Ticks)> Reached;
+        Sim::InPlaceAction<void(const MarkReached&)> Reached;
     };
     struct Item {
         Sim::Ticks SubmittedAt = 0;
@@ -83,6 +91,8 @@ private:
     void PopFront();
     // The execution at the front has used up its time.
     void Finish();
+    // An execution that starts now, and the gpu-stall that lengthens it, on the queue's track.
+    void RecordExecution(Sim::Timeline& timeline, const Execution& execution);
     // Work on another queue that the list's uses must follow, and that nothing orders them after,
     // breaks the rule queue-race; then the uses become the resources' last ones.
     void CheckOrder(const char* call, const CommandList& list, const StateTracker& states);
@@ -96,6 +106,7 @@ private:
     size_t Head = 0;
     std::vector<StateTracker::ResourceUse> Touched; // what a submission uses, for its StateTracker
     Sim::Ticks Clock = 0;                           // the GPU time the queue has reached
+    MarkReached SinceMark;                          // the executions finished since the last mark
     bool Advancing = false;
     uint64_t SubmittedExecutions = 0;
     uint64_t FinishedExecutions = 0;

@@ -2,7 +2,8 @@
 // bytecode blob carries the shader's reflection; the messages blob holds the compiler's lines
 // (FILE(LINE,COL): error: MESSAGE, FILE as the program spelled it). Without a readable file there
 // is neither blob and the platform's error for it: a missing file, a directory or a device in its
-// place, or a source larger than the compiler reads (of which it reads one byte more than it takes).
+// place, a name that leads nowhere (a loop of symbolic links), or a source larger than the compiler
+// reads (of which it reads one byte more than it takes).
 #include "Simulator/Com/Results.h"
 #include "Simulator/D3D12/Blob.h"
 #include "Simulator/D3D12/System.h"
@@ -11,6 +12,7 @@
 #include <d3dcompiler.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -60,12 +62,29 @@ Source Refuse(HRESULT result, std::string why)
     return Source{{}, result, std::move(why)};
 }
 
+// Why the file's name leads to nothing that can be looked at, when it is not simply missing.
+std::string Unreachable(const std::error_code& error)
+{
+    switch (error.value()) {
+    case ELOOP:
+        return "a loop of symbolic links (or more than the system follows in a row), which leads to no file";
+    case EACCES:
+        return "no permission to reach it";
+    case ENAMETOOLONG:
+        return "the name is longer than the system takes";
+    default:
+        return "it cannot be looked at: " + error.message();
+    }
+}
+
 // At most MaxSourceBytes + 1 bytes are read, whatever the file is or becomes meanwhile.
 Source ReadSource(const std::string& name)
 {
     std::error_code error;
     std::filesystem::path directory = std::filesystem::current_path(error);
     std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (error && status.type() != std::filesystem::file_type::not_found)
+        return Refuse(AccessDenied, Unreachable(error));
     std::filesystem::path folder = std::filesystem::path(name).parent_path();
     if (status.type() == std::filesystem::file_type::not_found && !folder.empty() &&
         !std::filesystem::is_directory(folder, error))

@@ -43,12 +43,10 @@ System& System::Current()
     return *Active;
 }
 
-Sim::Ticks System::TakeListDuration(D3D12_COMMAND_LIST_TYPE type)
+Sim::Ticks System::ListDuration(D3D12_COMMAND_LIST_TYPE type) const
 {
     double milliseconds = ListMs / (type == D3D12_COMMAND_LIST_TYPE_COPY ? CopyListSpeedup : 1.0);
-    Sim::Ticks duration = Sim::FromMilliseconds(milliseconds) + PendingStall;
-    PendingStall = 0;
-    return duration;
+    return Sim::FromMilliseconds(milliseconds);
 }
 
 System& Enter(const char* call)

@@ -14,6 +14,7 @@
 
 #include <d3d12.h>
 
+#include <utility>
 #include <vector>
 
 namespace D3D12 {
@@ -35,10 +36,11 @@ public:
 
     static System& Current();
 
-    // The GPU time of the next command list executed on a queue of `type`: PLAINPANE_SIM_GPU_MS, or
-    // the script's latest gpu-ms, on a direct queue and a tenth of it on a copy queue, plus a
-    // pending gpu-stall.
-    Sim::Ticks TakeListDuration(D3D12_COMMAND_LIST_TYPE type);
+    // The GPU time of a command list executed on a queue of `type`: PLAINPANE_SIM_GPU_MS, or the
+    // script's latest gpu-ms, on a direct queue and a tenth of it on a copy queue.
+    Sim::Ticks ListDuration(D3D12_COMMAND_LIST_TYPE type) const;
+    // A pending gpu-stall, which the next command list executed takes on top of its time; 0 for none.
+    Sim::Ticks TakeGpuStall() { return std::exchange(PendingStall, 0); }
 
     Sim::Machine& Machine;
     Win32::System& Win32;

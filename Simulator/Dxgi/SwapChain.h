@@ -12,8 +12,10 @@
 #pragma once
 
 #include "Simulator/Com/ComObject.h"
+#include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/Display/Monitor.h"
 #include "Simulator/Machine/FixedQueue.h"
+#include "Simulator/Machine/Timeline.h"
 #include "Simulator/Machine/Trace.h"
 
 #include <dxgi1_6.h>
@@ -82,6 +84,8 @@ private:
         std::optional<Sim::Ticks> GpuDone;
         std::optional<Sim::ProbeReading> Probe; // of its frame
         Sim::Ticks InPresent = 0;               // a time inside its Present call, where its timeline flows start
+        Sim::Timeline::OpenId GpuFlow = 0;      // on the timeline, when it records
+        Sim::Timeline::OpenId ShownFlow = 0;
     };
     struct Shown {
         uint32_t Number = 0;
@@ -89,12 +93,10 @@ private:
     };
 
     bool HasRoom() const { return Pending.size() < MaxLatency; }
+    HRESULT TakePresent(UINT syncInterval, UINT flags, Sim::Ticks calledAt);
     void Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt);
     void Discard();
-    // The timeline's record of a Present call and of a present's flows.
-    void RecordPresent(Sim::Ticks calledAt, UINT flags, const char* result);
-    void RecordGpuFlow(uint32_t number, Sim::Ticks from, Sim::Ticks at);
-    void RecordShownFlow(uint32_t number, Sim::Ticks from, Sim::Ticks at);
+    void RecordGpuFlow(const Queued& present, const D3D12::CommandQueue::MarkReached& reached);
     void Show(const Queued& present, const Display::Vblank& vblank);
     void MakeBuffers(UINT width, UINT height);
     static void Enqueue(D3D12::Resource& buffer);
@@ -111,7 +113,8 @@ private:
     std::optional<Shown> OnScreen;
     UINT PresentsShown = 0;
     Display::Vblank LastShownAt; // the vblank at which the last shown present appeared
-    bool Disjoint = true;        // the statistics report a discontinuity once after creation
+    std::optional<Sim::Ticks> LastPresentCall;
+    bool Disjoint = true; // the statistics report a discontinuity once after creation
 };
 
 } // namespace Dxgi

@@ -23,12 +23,26 @@ Display::ScreenImage ImageOf(const D3D12::Resource& buffer)
 
 } // namespace
 
-// A present refused (by the script, or because it would block and must not) changes nothing.
+// The call on the timeline: it begins before its own CPU time (and any stall) has passed, and ends
+// with its result.
 HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
 {
+    Sim::Machine& machine = Sim::Machine::Current();
+    Sim::Ticks calledAt = machine.Now();
+    Sim::Timeline* timeline = machine.Recording();
+    Sim::Timeline::OpenId slice = timeline ? timeline->Begin(Sim::Timeline::Program, "Present", calledAt) : 0;
+    HRESULT result = TakePresent(SyncInterval, Flags, calledAt);
+    if (timeline)
+        timeline->End(slice, machine.Now(),
+                      "\"flags\":" + std::to_string(Flags) + ",\"result\":\"" +
+                          (result == S_OK ? std::string("S_OK") : D3D12::ResultName(result)) + "\"");
+    return result;
+}
+
+// A present refused (by the script, or because it would block and must not) changes nothing.
+HRESULT SwapChain::TakePresent(UINT SyncInterval, UINT Flags, Sim::Ticks calledAt)
+{
     constexpr const char* Call = "IDXGISwapChain::Present";
-    // The call begins before its own CPU time (and any stall) has passed.
-    Sim::Ticks calledAt = Sim::Machine::Current().Now();
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (SyncInterval > MaxSyncInterval)
@@ -45,7 +59,6 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     bool wouldBlock = !restart && !HasRoom();
     if (dxgi.TakeRefusal() || (wouldBlock && (Flags & DXGI_PRESENT_DO_NOT_WAIT))) {
         dxgi.Trace.CountRefusal();
-        RecordPresent(calledAt, Flags, "DXGI_ERROR_WAS_STILL_DRAWING");
         return DXGI_ERROR_WAS_STILL_DRAWING;
     }
     if (wouldBlock)
@@ -53,30 +66,21 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     if (restart)
         Discard();
     Take(SyncInterval, Flags, calledAt);
-    RecordPresent(calledAt, Flags, "S_OK");
     return S_OK;
 }
 
-void SwapChain::RecordPresent(Sim::Ticks calledAt, UINT flags, const char* result)
+// The flow from the present to the GPU work it waited for: into the last command list its queue
+// ran since the present before, when one ended after the present was made. Work done before it
+// was not waited for, and a present with none has no such flow.
+void SwapChain::RecordGpuFlow(const Queued& present, const D3D12::CommandQueue::MarkReached& reached)
 {
-    if (Sim::Timeline* timeline = Dxgi.Machine.Recording())
-        timeline->Slice(Sim::Timeline::Program, "Present", calledAt, Dxgi.Machine.Now(),
-                        "\"flags\":" + std::to_string(flags) + ",\"result\":\"" + result + "\"");
-}
-
-// The flows of the present numbered `number`, from inside its Present call at `from`: to the GPU
-// work it waited for (the queue's slice that ended at `at`) and to the vblank that showed it.
-void SwapChain::RecordGpuFlow(uint32_t number, Sim::Ticks from, Sim::Ticks at)
-{
-    if (Sim::Timeline* timeline = Dxgi.Machine.Recording())
-        timeline->Flow("gpu work", uint64_t{number} * 2, Sim::Timeline::Program, from,
-                       timeline->Track("GPU: " + Queue.Name()), at - 1);
-}
-
-void SwapChain::RecordShownFlow(uint32_t number, Sim::Ticks from, Sim::Ticks at)
-{
-    if (Sim::Timeline* timeline = Dxgi.Machine.Recording())
-        timeline->Flow("shown", uint64_t{number} * 2 + 1, Sim::Timeline::Program, from, Sim::Timeline::Display, at);
+    Sim::Timeline* timeline = Dxgi.Machine.Recording();
+    if (!timeline)
+        return;
+    if (reached.Busy > 0 && reached.LastEnd > present.InPresent)
+        timeline->FlowTo(present.GpuFlow, timeline->Track("GPU: " + Queue.Name()), reached.LastEnd - 1);
+    else
+        timeline->Drop(present.GpuFlow);
 }
 
 void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
@@ -93,6 +97,8 @@ void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
     record.Flags = flags;
     record.Restart = (flags & DXGI_PRESENT_RESTART) != 0;
     record.SwapChainAddress = Address;
+    record.PreviousCall = std::exchange(LastPresentCall, calledAt);
+    record.InputRead = Dxgi.Win32.Keys.LastQuery();
     // In command memory, as the queue's work is: a steady frame's present takes nothing from the heap.
     auto present = std::allocate_shared<Queued>(std::pmr::polymorphic_allocator<Queued>(&D3D12::CommandMemory()));
     present->Number = Dxgi.Trace.AddPresent(record);
@@ -103,12 +109,16 @@ void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
     // The buffer's frame ends with the GPU work before the present: the probe reads its first
     // draw's item for the present, and the buffer's next frame starts without one.
     present->InPresent = calledAt + (record.ReturnTime - calledAt) / 2;
-    Queue.Mark([this, present](Sim::Ticks at) {
-        present->GpuDone = at;
+    if (Sim::Timeline* timeline = Dxgi.Machine.Recording()) {
+        present->GpuFlow = timeline->FlowFrom("gpu work", Sim::Timeline::Program, present->InPresent);
+        present->ShownFlow = timeline->FlowFrom("shown", Sim::Timeline::Program, present->InPresent);
+    }
+    Queue.Mark([this, present](const D3D12::CommandQueue::MarkReached& reached) {
+        present->GpuDone = reached.At;
         present->Probe = FrameProbe(present->Buffer->FrameItem);
         present->Buffer->FrameItem.reset();
-        Dxgi.Trace.GpuDone(present->Number, at);
-        RecordGpuFlow(present->Number, present->InPresent, at);
+        Dxgi.Trace.GpuDone(present->Number, reached.At, reached.Busy);
+        RecordGpuFlow(*present, reached);
     });
 }
 
@@ -117,6 +127,8 @@ void SwapChain::Discard()
     while (!Pending.empty()) {
         std::shared_ptr<Queued> present = Pending.pop_front();
         Dxgi.Trace.Discarded(present->Number);
+        if (Sim::Timeline* timeline = Dxgi.Machine.Recording())
+            timeline->Drop(present->ShownFlow);
         Dequeue(*present->Buffer);
     }
 }
@@ -140,7 +152,8 @@ void SwapChain::Show(const Queued& present, const Display::Vblank& vblank)
     ++PresentsShown;
     LastShownAt = vblank;
     Dxgi.Trace.Shown(present.Number, vblank.Count, vblank.Time);
-    RecordShownFlow(present.Number, present.InPresent, vblank.Time);
+    if (Sim::Timeline* timeline = Dxgi.Machine.Recording())
+        timeline->FlowTo(present.ShownFlow, Sim::Timeline::Display, vblank.Time);
     if (Waitable && !Waitable->Release())
         Sim::Fatal(Sim::ExitCode::OutsideSubset, Name() +
                                                      ": the frame-latency waitable object is at its maximum count; "

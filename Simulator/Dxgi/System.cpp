@@ -27,7 +27,7 @@ System::System(Sim::Machine& machine, Sim::Trace& trace, Win32::System& win32, D
     machine.Failures().Declare({"CreateDXGIFactory2", "EnumAdapterByGpuPreference", "GetDesc3",
                                 "CreateSwapChainForHwnd", "GetFrameLatencyWaitableObject", "GetBuffer", "Present",
                                 "GetFrameStatistics", "ResizeBuffers"});
-    machine.Handle("refuse-presents", [this](const Sim::ScriptEvent& event) { RefusalsLeft += event.Presents; });
+    machine.Handle("refuse-presents", [this](const Sim::ScriptEvent& event) { Refuse(event.Presents); });
     display.Listen(this);
 }
 
@@ -62,11 +62,27 @@ uint64_t System::NextSwapChainAddress() const
     return FirstSwapChainAddress + SwapChainAddressStep * SwapChains.size();
 }
 
+// While presents are to be refused, a slice on the timeline says so.
+void System::Refuse(int64_t presents)
+{
+    Sim::Timeline* timeline = Machine.Recording();
+    if (RefusalsLeft == 0 && timeline)
+        RefusalSlice = timeline->Begin(timeline->Track("refused presents"), "refuse-presents", Machine.Now());
+    RefusalsLeft += presents;
+    RefusalsAsked += presents;
+}
+
 bool System::TakeRefusal()
 {
     if (RefusalsLeft == 0)
         return false;
-    --RefusalsLeft;
+    if (--RefusalsLeft == 0) {
+        if (Sim::Timeline* timeline = Machine.Recording())
+            timeline->End(RefusalSlice, Machine.Now(),
+                          "\"presents\":" + std::to_string(RefusalsAsked) +
+                              ",\"cause\":\"the script's refuse-presents\"");
+        RefusalsAsked = 0;
+    }
     return true;
 }
 

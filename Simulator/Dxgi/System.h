@@ -46,8 +46,12 @@ public:
     D3D12::ObjectRegistry Objects;
 
 private:
+    void Refuse(int64_t presents);
+
     std::vector<SwapChain*> SwapChains;
     int64_t RefusalsLeft = 0;
+    int64_t RefusalsAsked = 0;              // since RefusalsLeft was last 0
+    Sim::Timeline::OpenId RefusalSlice = 0; // on the timeline, while RefusalsLeft is not 0
 };
 
 // Every DXGI call begins here: the machine's rules for a platform call. A method then checks that

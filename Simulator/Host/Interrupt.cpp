@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <string>
 
 namespace Sim {
 
@@ -61,7 +62,13 @@ void Interrupt::Take()
 {
     if (!Pending.exchange(false, std::memory_order_relaxed))
         return;
-    Warn("interrupted (Ctrl-C): closing the window; Ctrl-C again ends the process at once");
+    // Headless, the program's window is the machine's own, which nobody sees: the message says what
+    // the close ends rather than a window the user would look for.
+    bool headless = TheMachine.Config().Display == DisplayKind::Headless;
+    Warn(std::string("interrupted (Ctrl-C): ") +
+         (headless ? "ending the run as the close box would, by closing the program's simulated window"
+                   : "closing the program's window") +
+         "; Ctrl-C again ends the process at once");
     TheMachine.Inject(ScriptEvent{.Verb = "close"});
 }
 

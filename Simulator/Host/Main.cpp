@@ -7,6 +7,7 @@
 // success.
 #include "Simulator/Host/OutputFiles.h"
 #include "Simulator/Host/Session.h"
+#include "Simulator/Host/Summary.h"
 #include "Simulator/Host/Watchdog.h"
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Win32/System.h"
@@ -58,12 +59,6 @@ std::optional<int> AnswerArguments(int argc, char** argv)
     return static_cast<int>(Sim::ExitCode::BadSettings);
 }
 
-int ExitStatus(int exitCode)
-{
-    int low = exitCode & 0xFF;
-    return low == 0 && exitCode != 0 ? 1 : low;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,9 +81,5 @@ int main(int argc, char** argv)
     wchar_t commandLine[] = L"";
     int exitCode = wWinMain(Win32::ProcessInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
     Sim::StopWatchdog();
-    // A trace or screenshot that the host could not write is a failure of the run, whatever
-    // the program returned: nothing it asked for may go missing without the exit code saying so.
-    if (!session.Finish(exitCode))
-        return static_cast<int>(Sim::ExitCode::HostFailure);
-    return ExitStatus(exitCode);
+    return Sim::ExitStatus(session.Finish(exitCode));
 }

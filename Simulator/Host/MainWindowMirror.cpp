@@ -1,5 +1,7 @@
 #include "Simulator/Host/MainWindowMirror.h"
 
+#include "Simulator/Host/Watchdog.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -70,6 +72,7 @@ MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& displa
 
 void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::ScreenImage& image)
 {
+    HostWork following;
     Host.Follow(LookOf(TheWin32, TheWin32.Windows.MainWindow(), Application, TheDisplay.Monitor.RateHz()));
     Host.Show(WindowImage{image.Pixels, image.Width, image.Height, image.RowPitch}, refresh.New);
 }

@@ -33,9 +33,26 @@ std::string Reason(int error, const std::string& path)
     }
 }
 
+// The folder of the system's devices takes no files of ours, though root may make them there: a
+// path such as /dev/null given as a trace prefix would leave /dev/null.presents.csv behind. A
+// device or a pipe there is written as it is.
+bool AmongDevices(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::path real = std::filesystem::canonical(folder.empty() ? "." : folder, error);
+    if (error || real != "/dev")
+        return false;
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    return !std::filesystem::is_character_file(status) && !std::filesystem::is_block_file(status) &&
+           !std::filesystem::is_fifo(status);
+}
+
 // Empty when `path` can be written; why not otherwise.
 std::string TryWriting(const std::string& path)
 {
+    if (AmongDevices(path))
+        return "it would be a file in /dev, among the system's devices; name a folder for files";
     // Made here, so removed here: nobody else's file goes.
     int made = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (made >= 0) {
@@ -73,6 +90,8 @@ std::string CheckOutputFiles(const Settings& settings)
                 error = Check("TRACE", settings.TracePrefix, settings.TracePrefix + suffix);
     if (error.empty() && !settings.ScreenshotPath.empty())
         error = Check("SCREENSHOT", settings.ScreenshotPath, settings.ScreenshotPath);
+    if (error.empty() && !settings.PacingScreenshotPath.empty())
+        error = Check("PACING_SCREENSHOT", settings.PacingScreenshotPath, settings.PacingScreenshotPath);
     if (error.empty() && !settings.TimelinePath.empty())
         error = Check("TIMELINE", settings.TimelinePath, settings.TimelinePath);
     return error;

@@ -24,8 +24,16 @@ void PacingHistory::Add(const RefreshRecord& refresh, const TraceFigures& totals
     sample.New = refresh.New;
     sample.Blank = refresh.Present == 0;
     if (refresh.New) {
-        sample.MsToPhoton = ToMilliseconds(totals.LastPresentToPhoton);
-        sample.MsSinceChange = LastChange < 0 ? 0.0 : ToMilliseconds(refresh.Time - LastChange);
+        const PresentRecord& shown = totals.LastShown;
+        sample.MsToPhoton = ToMilliseconds(refresh.Time - shown.CallTime);
+        if (LastChange >= 0)
+            sample.MsSinceChange = ToMilliseconds(refresh.Time - LastChange);
+        if (shown.PreviousCall)
+            sample.MsFrameTime = ToMilliseconds(shown.CallTime - *shown.PreviousCall);
+        sample.MsGpu = ToMilliseconds(shown.GpuBusy);
+        sample.MsReady = ToMilliseconds(refresh.Time - shown.GpuDone.value_or(refresh.Time));
+        if (shown.InputRead)
+            sample.MsInputToPhoton = ToMilliseconds(refresh.Time - *shown.InputRead);
         LastChange = refresh.Time;
     }
     sample.Presents = totals.Presents;
@@ -55,7 +63,7 @@ SecondFigures PacingHistory::LastSecond() const
         if (!sample.New)
             continue;
         figures.NewFrames += 1;
-        figures.LongestWithoutNewMs = std::max(figures.LongestWithoutNewMs, sample.MsSinceChange);
+        figures.LongestWithoutNewMs = std::max(figures.LongestWithoutNewMs, sample.MsSinceChange.value_or(0.0));
         Scratch[shown++] = sample.MsToPhoton;
     }
     // The stretch still open at the newest refresh counts too.
@@ -66,11 +74,30 @@ SecondFigures PacingHistory::LastSecond() const
     figures.Refused = newest.Refused - before.Refused;
     figures.Dropped = newest.Discarded - before.Discarded;
     figures.AnyShown = shown > 0;
-    if (shown > 0) {
-        figures.MedianToPhotonMs = Percentile(Scratch.data(), shown, 0.5);
-        figures.P99ToPhotonMs = Percentile(Scratch.data(), shown, 0.99);
-    }
+    if (shown == 0)
+        return figures;
+    figures.MedianToPhotonMs = Percentile(Scratch.data(), shown, 0.5);
+    figures.P99ToPhotonMs = Percentile(Scratch.data(), shown, 0.99);
+    auto frame = [](const PacingSample& s) { return s.MsFrameTime; };
+    figures.MedianFrameMs = OfShown(age, 0.5, frame).value_or(0.0);
+    figures.P99FrameMs = OfShown(age, 0.99, frame).value_or(0.0);
+    figures.MedianGpuMs = *OfShown(age, 0.5, [](const PacingSample& s) { return std::optional(s.MsGpu); });
+    figures.MedianReadyMs = *OfShown(age, 0.5, [](const PacingSample& s) { return std::optional(s.MsReady); });
+    figures.MedianInputToPhotonMs = OfShown(age, 0.5, [](const PacingSample& s) { return s.MsInputToPhoton; });
     return figures;
+}
+
+template <class Value>
+std::optional<double> PacingHistory::OfShown(size_t count, double fraction, Value value) const
+{
+    size_t found = 0;
+    for (size_t age = 0; age < count; ++age)
+        if (const PacingSample& sample = FromNewest(age); sample.New)
+            if (std::optional<double> v = value(sample))
+                Scratch[found++] = *v;
+    if (found == 0)
+        return std::nullopt;
+    return Percentile(Scratch.data(), found, fraction);
 }
 
 } // namespace Sim

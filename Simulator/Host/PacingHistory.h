@@ -8,17 +8,24 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace Sim {
 
 // One refresh and what the trace had counted by then.
 struct PacingSample {
     Ticks Time = 0;
-    bool New = false;           // a present reached the screen at this refresh
-    bool Blank = false;         // nothing had been shown yet: neither new nor repeated
-    double MsToPhoton = 0.0;    // that present's time from its Present call; when New
-    double MsSinceChange = 0.0; // since the previous refresh that showed a new frame; when New
-    uint64_t Presents = 0;      // the trace's totals after this refresh
+    bool New = false;   // a present reached the screen at this refresh
+    bool Blank = false; // nothing had been shown yet: neither new nor repeated
+    // When New, of the present that reached the screen: the machine sees the program's calls, not
+    // its deadlines, so each is a time between two things it saw.
+    double MsToPhoton = 0.0;               // from its Present call to this refresh
+    std::optional<double> MsSinceChange;   // since the previous refresh that showed a new frame
+    std::optional<double> MsFrameTime;     // from the swap chain's previous present's call to its own
+    double MsGpu = 0.0;                    // the GPU time of its frame
+    double MsReady = 0.0;                  // from its GPU work's end to this refresh: how early it was ready
+    std::optional<double> MsInputToPhoton; // from the program's last keyboard read before its call
+    uint64_t Presents = 0;                 // the trace's totals after this refresh
     uint64_t Refused = 0;
     uint64_t Discarded = 0;
 };
@@ -34,6 +41,12 @@ struct SecondFigures {
     bool AnyShown = false;            // whether the percentiles below mean anything
     double MedianToPhotonMs = 0.0;
     double P99ToPhotonMs = 0.0;
+    // Of the shown frames that have one, as the view prints them; 0 when none has.
+    double MedianFrameMs = 0.0;
+    double P99FrameMs = 0.0; // the slowest in a hundred: its rate is the "1 % low"
+    double MedianGpuMs = 0.0;
+    double MedianReadyMs = 0.0;
+    std::optional<double> MedianInputToPhotonMs;
 };
 
 class PacingHistory {
@@ -54,6 +67,10 @@ private:
     size_t Next = 0;
     size_t Count = 0;
     Ticks LastChange = -1; // the time of the newest refresh that showed a new frame; -1 for none
+    // The nearest-rank percentile of what `value` gives for the shown frames of the last second.
+    template <class Value>
+    std::optional<double> OfShown(size_t count, double fraction, Value value) const;
+
     mutable std::array<double, Capacity> Scratch{}; // for the percentiles, without allocating
 };
 

@@ -1,5 +1,6 @@
 #include "Simulator/Host/RealClock.h"
 
+#include "Simulator/Host/Watchdog.h"
 #include "Simulator/Machine/Fatal.h"
 
 #include <algorithm>
@@ -82,6 +83,7 @@ bool RealClock::Poll(Ticks timeout)
     for (size_t i = 0; i < Count; ++i) {
         if (descriptors[i].revents == 0 && !Sources[i]->Buffered())
             continue;
+        HostWork taking;
         Sources[i]->Take();
         took = true;
     }

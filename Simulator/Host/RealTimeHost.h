@@ -1,7 +1,7 @@
-// What a real-time run has besides the machine: Ctrl-C closing the window, the history of the last
-// seconds' refreshes when something shows it, and either the program's window mirrored on the X
-// server with the pacing view beside it or, headless, the last second's figures once a second. The
-// real clock sleeps on their input.
+// What a real-time run has besides the machine: Ctrl-C closing the window, and either the program's
+// window mirrored on the X server with the pacing view beside it or, headless, the last second's
+// figures once a second, both from the session's history of the last seconds' refreshes. The real
+// clock sleeps on their input.
 #pragma once
 
 #include "Simulator/Display/System.h"
@@ -16,15 +16,18 @@
 #include "Simulator/Win32/System.h"
 
 #include <memory>
-#include <optional>
 
 namespace Sim {
 
 class RealTimeHost {
 public:
-    // Built once every layer is; taken down before the layers go.
-    RealTimeHost(RealClock& clock, Machine& machine, Trace& trace, Win32::System& win32, Display::System& display,
-                 const std::string& application);
+    // Built once every layer is; taken down before the layers go. `history` is there when the
+    // settings show it (NeedsHistory), filled already at every refresh.
+    RealTimeHost(RealClock& clock, Machine& machine, const PacingHistory* history, Win32::System& win32,
+                 Display::System& display, const std::string& application);
+
+    // Whether a real-time run with `settings` shows the history: the running line or the view.
+    static bool NeedsHistory(const Settings& settings);
     ~RealTimeHost();
     RealTimeHost(const RealTimeHost&) = delete;
     RealTimeHost& operator=(const RealTimeHost&) = delete;
@@ -32,7 +35,6 @@ public:
 private:
     RealClock& Clock;
     Interrupt CtrlC;
-    std::optional<PacingHistory> History; // when the running line or the pacing view shows it
     std::unique_ptr<X11Window> Window;
     std::unique_ptr<MainWindowMirror> Mirror;
     std::unique_ptr<X11PacingView> View;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t BytesPerPixel = 4;
 
-std::vector<uint8_t> RgbRows(const Display::ScreenImage& image)
+std::vector<uint8_t> RgbRows(const WindowImage& image)
 {
     std::vector<uint8_t> rgb;
     rgb.reserve(size_t(image.Width) * image.Height * 3);
@@ -26,13 +26,8 @@ std::vector<uint8_t> RgbRows(const Display::ScreenImage& image)
 
 } // namespace
 
-bool WriteScreenshot(const Display::Screen& screen, const std::string& path)
+bool WritePng(const WindowImage& image, const std::string& path, const std::string& what)
 {
-    const Display::ScreenImage& image = screen.Image();
-    if (!image.Pixels) {
-        Warn("no screenshot written to " + path + ": the run never showed anything on the screen");
-        return true;
-    }
     std::vector<uint8_t> rgb = RgbRows(image);
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -41,9 +36,19 @@ bool WriteScreenshot(const Display::Screen& screen, const std::string& path)
     png.format = PNG_FORMAT_RGB;
     bool written = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
     if (!written)
-        Warn("host failure: could not write the screenshot " + path + ": " + png.message);
+        Warn("host failure: could not write " + what + " " + path + ": " + png.message);
     png_image_free(&png);
     return written;
+}
+
+bool WriteScreenshot(const Display::Screen& screen, const std::string& path)
+{
+    const Display::ScreenImage& image = screen.Image();
+    if (!image.Pixels) {
+        Warn("no screenshot written to " + path + ": the run never showed anything on the screen");
+        return true;
+    }
+    return WritePng(WindowImage{image.Pixels, image.Width, image.Height, image.RowPitch}, path, "the screenshot");
 }
 
 } // namespace Sim

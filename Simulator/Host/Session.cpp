@@ -1,36 +1,18 @@
 #include "Simulator/Host/Session.h"
 
+#include "Simulator/Host/PacingHistory.h"
+#include "Simulator/Host/PacingPicture.h"
 #include "Simulator/Host/RealClock.h"
 #include "Simulator/Host/RealTimeHost.h"
 #include "Simulator/Host/Screenshot.h"
 #include "Simulator/Host/Summary.h"
+#include "Simulator/Host/TimelineFile.h"
 #include "Simulator/Host/TraceFiles.h"
 #include "Simulator/Machine/Fatal.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 namespace Sim {
-
-namespace {
-
-// `what` names the file in the message when it cannot be written.
-bool WriteFile(const std::string& path, const std::string& text, const char* what)
-{
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (file)
-        return true;
-    std::string why = errno ? std::string(": ") + std::strerror(errno) : "";
-    Warn(std::string("host failure: could not write ") + what + " " + path + why);
-    return false;
-}
-
-} // namespace
 
 Session::Session(const Settings& settings, std::string application, bool keepRecords)
     : Application(std::move(application)), TheTrace(keepRecords)
@@ -42,8 +24,19 @@ Session::Session(const Settings& settings, std::string application, bool keepRec
     TheDisplay = std::make_unique<Display::System>(*TheMachine, TheTrace);
     TheD3D12 = std::make_unique<D3D12::System>(*TheMachine, *TheWin32);
     TheDxgi = std::make_unique<Dxgi::System>(*TheMachine, TheTrace, *TheWin32, *TheDisplay, *TheD3D12);
+    if (!settings.PacingScreenshotPath.empty())
+        PacingShot = std::make_unique<PacingPicture>("PLAINPANE_SIM_PACING_SCREENSHOT");
+    if (PacingShot || RealTimeHost::NeedsHistory(settings)) {
+        History = std::make_unique<PacingHistory>();
+        // Before the host's observers, which show the history as it stands after this refresh.
+        TheDisplay->Screen.Observe([this](const RefreshRecord& refresh, const Display::Screen&) {
+            History->Add(refresh, TheTrace.Figures());
+        });
+    }
     if (Clock)
-        Outside = std::make_unique<RealTimeHost>(*Clock, *TheMachine, TheTrace, *TheWin32, *TheDisplay, Application);
+        Outside = std::make_unique<RealTimeHost>(*Clock, *TheMachine,
+                                                 RealTimeHost::NeedsHistory(settings) ? History.get() : nullptr,
+                                                 *TheWin32, *TheDisplay, Application);
 }
 
 Session::~Session()
@@ -65,26 +58,36 @@ void Session::Start()
         Files = std::make_unique<TraceFiles>(settings.TracePrefix, Application, TheTrace.ProbeColumns());
         TheTrace.StreamTo(*Files);
     }
+    if (!settings.TimelinePath.empty()) {
+        TimelineOut = std::make_unique<TimelineFile>(settings.TimelinePath);
+        TheTimeline = std::make_unique<Timeline>(*TimelineOut, Application);
+        TheMachine->Record(TheTimeline.get());
+    }
     SetStopHandler([this](ExitCode code) { Stopped(code); });
 }
 
-bool Session::Finish(int exitCode)
+// A file the run was asked to write and lost fails the run, whatever the program returned: nothing
+// it asked for may go missing without the exit code saying so.
+int Session::Finish(int exitCode)
 {
     SetStopHandler(nullptr);
     const Settings& settings = TheMachine->Config();
     bool written = EndTrace();
     if (!settings.ScreenshotPath.empty())
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
-    if (const Timeline* timeline = TheMachine->Recording())
-        written = WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline") && written;
+    written = WritePacingScreenshot() && written;
+    written = EndTimeline() && written;
+    int code = written ? exitCode : static_cast<int>(ExitCode::HostFailure);
+    std::string how = written ? ""
+                              : "the host lost a file of the run; the program returned " + std::to_string(exitCode);
     if (!settings.Quiet)
-        PrintSummary(*TheMachine, TheTrace, exitCode);
-    return written;
+        PrintSummary(*TheMachine, TheTrace, code, how);
+    return code;
 }
 
 // The program was stopped in the middle of whatever it did; what the trace holds up to now is
-// complete, the presents still on their way show as not displayed. A bad setting stops a run that
-// has nothing to show.
+// complete, and the presents still on their way show as on their way. A bad setting stops a run
+// that has nothing to show.
 void Session::Stopped(ExitCode code)
 {
     if (code == ExitCode::BadSettings)
@@ -97,8 +100,7 @@ void Session::Stopped(ExitCode code)
     const Settings& settings = TheMachine->Config();
     bool traced = Files != nullptr;
     bool written = EndTrace();
-    if (const Timeline* timeline = TheMachine->Recording())
-        WriteFile(settings.TimelinePath, timeline->Json(Application), "the timeline");
+    EndTimeline();
     std::string how = !traced   ? "the machine stopped the run"
                       : written ? "the machine stopped the run; the trace holds it up to the stop"
                                 : "the machine stopped the run; the trace could not be written whole";
@@ -106,15 +108,38 @@ void Session::Stopped(ExitCode code)
         std::fprintf(stderr, "%s\n", SummaryLine(*TheMachine, TheTrace, static_cast<int>(code), how).c_str());
 }
 
-// The presents still on their way go to the files as not displayed. True when there was no trace
+// The presents still on their way go to the files as they are. True when there was no trace
 // to end.
 bool Session::EndTrace()
 {
     if (!Files)
         return true;
+    Files->Ending();
     TheTrace.EndStream();
     bool written = Files->Close();
     Files.reset();
+    return written;
+}
+
+// The pacing view as it stands now. True when none was asked for.
+bool Session::WritePacingScreenshot()
+{
+    if (!PacingShot)
+        return true;
+    const Canvas& picture = PacingShot->Draw(*History, Application, TheDisplay->Monitor.RateHz());
+    return WritePng(picture.Image(), TheMachine->Config().PacingScreenshotPath, "the pacing screenshot");
+}
+
+// What is still open ends where the run stopped. True when there was no timeline to end.
+bool Session::EndTimeline()
+{
+    if (!TheTimeline)
+        return true;
+    TheMachine->Record(nullptr);
+    TheTimeline->Close(TheMachine->Now());
+    TheTimeline.reset();
+    bool written = TimelineOut->Close();
+    TimelineOut.reset();
     return written;
 }
 

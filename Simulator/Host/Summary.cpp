@@ -1,5 +1,7 @@
 #include "Simulator/Host/Summary.h"
 
+#include "Simulator/Machine/Fatal.h"
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -24,20 +26,38 @@ std::string Figures(const Machine& machine, const Trace& trace)
     return line;
 }
 
+// A program's own code whose status the machine also ends runs with: which of the two it was.
+std::string Whose(int exitCode)
+{
+    int status = ExitStatus(exitCode);
+    if (!IsMachineCode(status))
+        return "";
+    if (status == exitCode)
+        return "the program's own code, not the machine's";
+    return "the program's own code; its status " + std::to_string(status) + " is not the machine's";
+}
+
 } // namespace
+
+int ExitStatus(int exitCode)
+{
+    int low = exitCode & 0xFF;
+    return low == 0 && exitCode != 0 ? 1 : low;
+}
 
 std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
 {
-    std::string line = "simulator: exit code " + std::to_string(exitCode) + (how.empty() ? "" : " (" + how + ")") +
+    std::string note = how.empty() ? Whose(exitCode) : how;
+    std::string line = "simulator: exit code " + std::to_string(exitCode) + (note.empty() ? "" : " (" + note + ")") +
                        "; ";
     if (exitCode != 0 && !machine.LastFailure().empty())
         line += "the last platform call that failed: " + machine.LastFailure() + "; ";
     return line + Figures(machine, trace);
 }
 
-void PrintSummary(const Machine& machine, const Trace& trace, int exitCode)
+void PrintSummary(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
 {
-    std::fprintf(stderr, "%s\n", SummaryLine(machine, trace, exitCode).c_str());
+    std::fprintf(stderr, "%s\n", SummaryLine(machine, trace, exitCode, how).c_str());
 }
 
 } // namespace Sim

@@ -10,10 +10,16 @@
 
 namespace Sim {
 
-// `exitCode` is the program's whole exit code, although the process status keeps only 8 bits;
-// `how`, when given, follows it in brackets (how a run the machine stopped ended). When the code is
-// not 0 the line also names the last platform call that failed, and its result.
+// The status a process ends with for an exit code: its low 8 bits, which is all a status keeps;
+// 1 for a code other than 0 whose low 8 bits are 0 (256, -512), so that no failure reads as success.
+int ExitStatus(int exitCode);
+
+// `exitCode` is the run's whole exit code, although the process status keeps only 8 bits; `how`,
+// when given, follows it in brackets (how the machine or the host ended the run). Without it
+// the code is the program's own, and when its status is also one of the machine's codes the
+// brackets say so. When the code is not 0 the line also names the last platform call that failed,
+// and its result.
 std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
-void PrintSummary(const Machine& machine, const Trace& trace, int exitCode);
+void PrintSummary(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
 
 } // namespace Sim

@@ -3,6 +3,7 @@
 // way. The rows are the same bytes, in the same order, as the trace's records give whole.
 #pragma once
 
+#include "Simulator/Host/StreamedFile.h"
 #include "Simulator/Machine/Trace.h"
 
 #include <string>
@@ -22,38 +23,23 @@ public:
     void Present(const PresentRecord& present) override;
     void Refresh(const RefreshRecord& refresh) override;
 
+    // A file that cannot be written during the run (its rows, or the file itself at the start) stops
+    // the run at once as a failure of the host (exit code 71), naming the file and why; the trace
+    // then ends as a stopped run's does, as far as it can be written.
+
+    // The run is ending (its last rows come, then Close): a failure from now on is said and the
+    // ending goes on, so that a stopped run still prints its summary.
+    void Ending();
+
     // Writes what the buffers still hold and closes the files. False when a file could not be
-    // written, now or earlier in the run: each failure is said on standard error when it happens,
-    // and that file takes nothing more. Without it (a session that never finished) the files keep
-    // what reached them.
+    // written, now or earlier (a stop that ends the trace closes it too): each failure is said on
+    // standard error, once, and that file takes nothing more. Without it (a session that never
+    // finished) the files keep what reached them.
     bool Close();
 
 private:
-    class File {
-    public:
-        explicit File(std::string path);
-        ~File();
-        File(const File&) = delete;
-        File& operator=(const File&) = delete;
-
-        std::string& Buffer() { return Pending; }
-        // A row was added to the buffer: writes it out once it holds a batch's worth.
-        void Appended();
-        // Writes the rest and closes the file; false when it could not be written, now or before.
-        bool Close();
-
-    private:
-        void Drain();
-        void Failed(int error);
-
-        const std::string Path;
-        int Descriptor = -1;
-        bool Broken = false;
-        std::string Pending;
-    };
-
-    File PresentsFile;
-    File RefreshesFile;
+    StreamedFile PresentsFile;
+    StreamedFile RefreshesFile;
     PresentRows PresentsRows;
     RefreshRows RefreshesRows;
 };

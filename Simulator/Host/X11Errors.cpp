@@ -1,5 +1,6 @@
 #include "Simulator/Host/X11Errors.h"
 
+#include "Simulator/Host/Watchdog.h"
 #include "Simulator/Machine/Fatal.h"
 
 #include <X11/Xproto.h>
@@ -51,8 +52,12 @@ int OnError(::Display* display, XErrorEvent* error)
     HostFailure("the X server refused a request of the window: " + Describe(display, *error));
 }
 
+// The watchdog shuts the connections down when the host's calls to the server stall: the call
+// that waited ends here, and the run stops with its trace written.
 int OnConnectionLost(::Display*)
 {
+    if (const char* stall = HostStall())
+        HostFailure(stall);
     HostFailure("the connection to the X display was lost while the program ran");
 }
 

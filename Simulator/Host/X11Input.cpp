@@ -2,6 +2,7 @@
 // window manager's close button (WM_DELETE_WINDOW) or the window's destruction by someone else,
 // a new size, iconifying and de-iconifying (minimize, restore), and the keyboard focus coming and
 // going (activation). Other keys, moves and the pointer mean nothing to the simulated machine.
+#include "Simulator/Host/X11Errors.h"
 #include "Simulator/Host/X11WindowState.h"
 
 #include <X11/Xutil.h>
@@ -79,7 +80,10 @@ void X11Window::State::Receive(const XEvent& event)
         break;
     case MapNotify:
     case UnmapNotify:
+        Placed = Placed || event.type == MapNotify;
         MappedByOthers(event.type == MapNotify);
+        if (event.type == MapNotify)
+            TakeFocusWithoutManager();
         break;
     case PropertyNotify:
         if (event.xproperty.atom == WmState)
@@ -108,6 +112,20 @@ void X11Window::State::MappedByOthers(bool mapped)
     Viewable = mapped;
     if (!Managed)
         Iconified = !mapped;
+}
+
+// Without a window manager (Xvfb alone) the keys go to the window under the pointer, wherever that
+// is: the window takes the focus when it is mapped, as a manager would give it. A manager is the
+// one client that redirects the root window's children (ICCCM 4.2.2); with one, the focus is its
+// to give.
+void X11Window::State::TakeFocusWithoutManager()
+{
+    XWindowAttributes root{};
+    if (!XGetWindowAttributes(Connection, DefaultRootWindow(Connection), &root) ||
+        (root.all_event_masks & SubstructureRedirectMask))
+        return;
+    // A window unmapped again meanwhile cannot take it; it takes it at its next map.
+    X11Accepts(Connection, [this] { XSetInputFocus(Connection, Handle, RevertToParent, CurrentTime); });
 }
 
 // Under a window manager WM_STATE says whether the window is iconic (ICCCM 4.1.3.1).

@@ -1,38 +1,75 @@
 #include "Simulator/Host/X11Surface.h"
 
+#include "Simulator/Host/X11Connection.h"
 #include "Simulator/Host/X11Errors.h"
 #include "Simulator/Machine/Fatal.h"
 
-#include <chrono>
+#include <bit>
 #include <cstdlib>
-#include <poll.h>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <utility>
 
 namespace Sim {
 
 namespace {
-
-// A server that has not read an image in this long has stopped serving us.
-constexpr std::chrono::milliseconds ReadLimit{2000};
 
 int CompletionEvent(::Display* display)
 {
     return XShmQueryExtension(display) ? XShmGetEventBase(display) + ShmCompletion : -1;
 }
 
+// The shift that puts a byte under `mask`, when the mask is a whole byte.
+int ByteShift(unsigned long mask)
+{
+    for (int shift = 0; shift <= 24; shift += 8)
+        if (mask == 0xFFul << shift)
+            return shift;
+    return -1;
+}
+
+bool Has32BitPixels(::Display* display, int depth)
+{
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+        found = found || (formats[i].depth == depth && formats[i].bits_per_pixel == 32);
+    XFree(formats);
+    return found;
+}
+
 } // namespace
 
-X11Surface::X11Surface(::Display* display, ::Window window)
+std::optional<PixelFormat> ServerPixelFormat(::Display* display)
+{
+    int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    int red = ByteShift(visual->red_mask);
+    int green = ByteShift(visual->green_mask);
+    int blue = ByteShift(visual->blue_mask);
+    if (visual->c_class != TrueColor || red < 0 || green < 0 || blue < 0 ||
+        !Has32BitPixels(display, DefaultDepth(display, screen)))
+        return std::nullopt;
+    bool serverLittle = ImageByteOrder(display) == LSBFirst;
+    bool hostLittle = std::endian::native == std::endian::little;
+    auto place = [&](int shift) { return uint8_t(serverLittle == hostLittle ? shift : 24 - shift); };
+    return PixelFormat{place(red), place(green), place(blue)};
+}
+
+X11Surface::X11Surface(::Display* display, ::Window window, uint32_t width, uint32_t height)
     : Connection(display),
       Target(window),
       CompletionType(CompletionEvent(display)),
       CanShare(CompletionType >= 0),
       Context(XCreateGC(display, window, 0, nullptr))
 {
-    if (!CanShare)
-        Warn("the X server has no MIT-SHM; the window's images go through the connection (XPutImage)");
+    // Once for the process: the program's window and the pacing view are on the same server.
+    static bool told = false;
+    if (!CanShare && !std::exchange(told, true))
+        Warn("the X server has no MIT-SHM; the windows' images go through the connection (XPutImage)");
+    Allocate(width, height);
 }
 
 X11Surface::~X11Surface()
@@ -41,13 +78,21 @@ X11Surface::~X11Surface()
     XFreeGC(Connection, Context);
 }
 
+// The completion is taken out of the queue and the rest left there, for the window to take later.
+// A put into a window that someone destroyed meanwhile fails and never completes.
+bool X11Surface::Free()
+{
+    XEvent event;
+    if (Reading && (XCheckTypedEvent(Connection, CompletionType, &event) || DestroyedByOthers(Target)))
+        Reading = false;
+    return !Reading && !X11Backlogged(Connection);
+}
+
 HostPixels X11Surface::Pixels(uint32_t width, uint32_t height)
 {
-    if (!Image || uint32_t(Image->width) != width || uint32_t(Image->height) != height) {
+    if (uint32_t(Image->width) != width || uint32_t(Image->height) != height) {
         Release();
         Allocate(width, height);
-    } else {
-        WaitUntilRead();
     }
     return HostPixels{reinterpret_cast<uint32_t*>(Image->data), width, height,
                       static_cast<uint32_t>(Image->bytes_per_line / 4)};
@@ -148,24 +193,6 @@ void X11Surface::Release()
     XDestroyImage(Image);
     Image = nullptr;
     Shared = false;
-    Reading = false;
-}
-
-// The completion is taken out of the queue and the rest left there, for the window to take later.
-// A put into a window that someone destroyed meanwhile fails and never completes.
-void X11Surface::WaitUntilRead()
-{
-    auto deadline = std::chrono::steady_clock::now() + ReadLimit;
-    XEvent event;
-    while (Reading && !XCheckTypedEvent(Connection, CompletionType, &event) && !DestroyedByOthers(Target)) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            HostFailure("the X server has not read the window's last image in " +
-                        std::to_string(ReadLimit.count() / 1000) + " s");
-        pollfd connection{ConnectionNumber(Connection), POLLIN, 0};
-        poll(&connection, 1, int(left.count()));
-        XEventsQueued(Connection, QueuedAfterReading);
-    }
     Reading = false;
 }
 

@@ -10,18 +10,30 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace Sim {
 
+// The pixels of windows with the screen's default visual, in the server's byte order; nothing when
+// the screen is not 24-bit TrueColor in 32-bit pixels, the only kind the simulator draws.
+std::optional<PixelFormat> ServerPixelFormat(::Display* display);
+
 class X11Surface {
 public:
-    // The window has the screen's default visual, whose pixels take 32 bits.
-    X11Surface(::Display* display, ::Window window);
+    // The window has the screen's default visual, whose pixels take 32 bits. The image is made at
+    // once, `width` x `height`: before the window is first mapped, while no window manager is busy
+    // placing it (one that places it by hand holds the server meanwhile, and making an image in
+    // shared memory needs the server's answer).
+    X11Surface(::Display* display, ::Window window, uint32_t width, uint32_t height);
     ~X11Surface();
     X11Surface(const X11Surface&) = delete;
     X11Surface& operator=(const X11Surface&) = delete;
 
-    // The pixels to draw, `width` x `height`. Waits first until the server has read the last image.
+    // Whether the next image may be drawn: the server has read the last one from shared memory, or
+    // is not behind with the connection. Never waits: a server that is slow or held by another
+    // client gets the next image when it has taken this one.
+    bool Free();
+    // The pixels to draw, `width` x `height`, once Free.
     HostPixels Pixels(uint32_t width, uint32_t height);
     // Sends what was drawn to the window.
     void Put();
@@ -34,7 +46,6 @@ private:
     bool AllocateShared(uint32_t width, uint32_t height);
     void AllocatePrivate(uint32_t width, uint32_t height);
     void Release();
-    void WaitUntilRead();
 
     ::Display* const Connection;
     const ::Window Target;

@@ -1,6 +1,7 @@
 #include "Simulator/Host/X11Window.h"
 
 #include "Simulator/Host/Stretch.h"
+#include "Simulator/Host/X11Connection.h"
 #include "Simulator/Host/X11Errors.h"
 #include "Simulator/Host/X11Events.h"
 #include "Simulator/Host/X11WindowState.h"
@@ -11,7 +12,6 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <string>
 
@@ -29,44 +29,6 @@ constexpr uint32_t MaxSide = 32767;
                                      " (DISPLAY=" + Quoted(name ? name : "") + "); accepted: headless");
 }
 
-// The shift that puts a byte under `mask`, when the mask is a whole byte.
-int ByteShift(unsigned long mask)
-{
-    for (int shift = 0; shift <= 24; shift += 8)
-        if (mask == 0xFFul << shift)
-            return shift;
-    return -1;
-}
-
-bool Has32BitPixels(::Display* display, int depth)
-{
-    int count = 0;
-    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-    bool found = false;
-    for (int i = 0; i < count; ++i)
-        found = found || (formats[i].depth == depth && formats[i].bits_per_pixel == 32);
-    XFree(formats);
-    return found;
-}
-
-// The window uses the screen's default visual; the simulator draws only 8-bit channels in 32-bit
-// pixels, in the server's byte order.
-PixelFormat FormatOf(::Display* display)
-{
-    int screen = DefaultScreen(display);
-    const Visual* visual = DefaultVisual(display, screen);
-    int red = ByteShift(visual->red_mask);
-    int green = ByteShift(visual->green_mask);
-    int blue = ByteShift(visual->blue_mask);
-    if (visual->c_class != TrueColor || red < 0 || green < 0 || blue < 0 ||
-        !Has32BitPixels(display, DefaultDepth(display, screen)))
-        Unusable("the X screen is not 24-bit TrueColor in 32-bit pixels, which the window needs");
-    bool serverLittle = ImageByteOrder(display) == LSBFirst;
-    bool hostLittle = std::endian::native == std::endian::little;
-    auto place = [&](int shift) { return uint8_t(serverLittle == hostLittle ? shift : 24 - shift); };
-    return PixelFormat{place(red), place(green), place(blue)};
-}
-
 uint32_t Side(uint32_t size)
 {
     return std::clamp<uint32_t>(size, 1, MaxSide);
@@ -80,7 +42,10 @@ X11Window::X11Window(WindowInput input) : S(std::make_unique<State>())
     S->Connection = XOpenDisplay(nullptr);
     if (!S->Connection)
         Unusable("cannot open the X display");
-    S->Format = FormatOf(S->Connection);
+    std::optional<PixelFormat> format = ServerPixelFormat(S->Connection);
+    if (!format)
+        Unusable("the X screen is not 24-bit TrueColor in 32-bit pixels, which the window needs");
+    S->Format = *format;
     S->Input = std::move(input);
     S->Protocols = XInternAtom(S->Connection, "WM_PROTOCOLS", False);
     S->DeleteWindow = XInternAtom(S->Connection, "WM_DELETE_WINDOW", False);
@@ -97,12 +62,13 @@ X11Window::~X11Window()
 {
     S->Surface.reset();
     // Requests still on their way to a window someone else destroyed come back refused: they must
-    // do so while the window is watched, or the refusal stops a run that ended well.
-    XSync(S->Connection, False);
-    if (S->Handle && !S->Gone)
+    // do so while the window is watched, or the refusal stops a run that ended well. A server that
+    // does not answer is sent nothing more.
+    bool answers = X11Answers(S->Connection);
+    if (answers && S->Handle && !S->Gone)
         XDestroyWindow(S->Connection, S->Handle);
     StopWatching(S->Handle);
-    XCloseDisplay(S->Connection);
+    CloseX11(S->Connection, answers);
 }
 
 void X11Window::State::Create(const WindowLook& look)
@@ -120,7 +86,7 @@ void X11Window::State::Create(const WindowLook& look)
     XSetWMProtocols(Connection, Handle, &DeleteWindow, 1);
     XClassHint names{const_cast<char*>("plainpane"), const_cast<char*>("Plainpane")};
     XSetClassHint(Connection, Handle, &names);
-    Surface = std::make_unique<X11Surface>(Connection, Handle);
+    Surface = std::make_unique<X11Surface>(Connection, Handle, Width, Height);
 }
 
 // Only a request that changes the window's state brings a notification.
@@ -192,6 +158,12 @@ void X11Window::Show(const WindowImage& image, bool changed)
 {
     if (!S->Handle || S->Gone || DestroyedByOthers(S->Handle) || !S->Mapped || S->Iconic || !(changed || S->Dirty))
         return;
+    // The server has not taken the last image yet: this one goes at a later refresh, rather than
+    // the machine waiting for a server that may be held by another client for as long as it likes.
+    if (!S->Surface->Free()) {
+        S->Dirty = true;
+        return;
+    }
     HostPixels pixels = S->Surface->Pixels(S->Width, S->Height);
     Stretch(image, pixels, S->Format);
     S->Surface->Put();
@@ -200,7 +172,12 @@ void X11Window::Show(const WindowImage& image, bool changed)
 
 unsigned long X11Window::Id() const
 {
-    return S->Mapped && !S->Gone && !DestroyedByOthers(S->Handle) ? S->Handle : 0;
+    return S->Placed && S->Mapped && !S->Gone && !DestroyedByOthers(S->Handle) ? S->Handle : 0;
+}
+
+uint64_t X11Window::Size() const
+{
+    return uint64_t{S->Width} << 16 | S->Height;
 }
 
 int X11Window::Descriptor() const

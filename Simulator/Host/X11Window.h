@@ -20,9 +20,12 @@ public:
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
 
-    // The window's X id while it is on screen; 0 before the program first shows its window, while
-    // it is hidden, and once it is gone.
+    // The window's X id while it is on screen; 0 before the program first shows its window and the
+    // server has mapped it (a window manager may hold it back until a user has placed it), while it
+    // is hidden, and once it is gone.
     unsigned long Id() const;
+    // The window's inside as the server last reported it, in pixels: width times 65536 plus height.
+    uint64_t Size() const;
 
     void Follow(const WindowLook& look) override;
     void Show(const WindowImage& image, bool changed) override;

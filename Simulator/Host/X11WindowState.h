@@ -29,6 +29,7 @@ struct X11Window::State {
     uint32_t Width = 0; // the window's inside, as the server last reported it
     uint32_t Height = 0;
     bool Mapped = false;
+    bool Placed = false;   // the server has mapped the window once (MapNotify): it is on screen
     bool Gone = false;     // someone else destroyed the window
     bool Dirty = false;    // the window needs the image again, even if it has not changed
     bool Iconic = false;   // iconified, as far as the window knows
@@ -54,6 +55,7 @@ private:
     void Resized(uint32_t width, uint32_t height);
     void ReleaseHeldKeys();
     void MappedByOthers(bool mapped);
+    void TakeFocusWithoutManager();
     void StateChanged();
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 namespace Sim {
@@ -13,6 +14,15 @@ namespace {
 StopHandler Stopping;
 
 } // namespace
+
+bool IsMachineCode(int status)
+{
+    for (ExitCode code :
+         {ExitCode::BadSettings, ExitCode::OutsideSubset, ExitCode::BrokenRule, ExitCode::HostFailure, ExitCode::Hung})
+        if (status == static_cast<int>(code))
+            return true;
+    return false;
+}
 
 void SetStopHandler(StopHandler handler)
 {

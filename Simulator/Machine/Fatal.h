@@ -1,5 +1,5 @@
-// The machine's own ways of ending a run. Its exit codes never collide with the program's, and
-// each says one thing.
+// The machine's own ways of ending a run. Each of its exit codes says one thing; a program may
+// return the same numbers itself, and the summary line then says whose the code was.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,9 @@ enum class ExitCode : int {
     HostFailure = 71,   // the host failed the machine, or the simulator failed itself
     Hung = 124,         // the program stopped making progress
 };
+
+// Whether a process status is one the machine also ends a run with.
+bool IsMachineCode(int status);
 
 // Prints one line naming what happened, runs the stop handler, and ends the process with the code.
 [[noreturn]] void Fatal(ExitCode code, const std::string& message);

@@ -31,8 +31,7 @@ Machine::Machine(Settings settings, HostClock* host)
       MainThread(std::this_thread::get_id()),
       CallCost(static_cast<Ticks>(std::llround(Setup.CallUs * TicksPerMicrosecond))),
       Points(Setup.Fail),
-      Generator(Setup.Seed),
-      TheTimeline(Setup.TimelinePath.empty() ? nullptr : std::make_unique<Timeline>())
+      Generator(Setup.Seed)
 {
     if (Active)
         SimulatorFault("a second machine was built while one is running");
@@ -109,8 +108,13 @@ void Machine::Enter(const char* call)
     Ticks busyUntil = now + stall + (Host ? 0 : CallCost);
     if (Host)
         Host->TakeInput(HostTime(now));
-    if (stall > 0)
+    if (stall > 0) {
         StallEnd = busyUntil;
+        if (TheTimeline)
+            TheTimeline->Slice(Timeline::Program, "stall", now, now + stall,
+                               "\"ms\":" + JsonMilliseconds(stall) + ",\"call\":\"" + call +
+                                   "\",\"cause\":\"the script's stall\"");
+    }
     // Most calls pass no event's time: the virtual clock just moves on, and in real time a call
     // that serves no stall has nothing to wait for.
     if (Events.NextTime() > busyUntil) {
@@ -181,8 +185,7 @@ Ticks Machine::TimeoutDeadline(uint32_t milliseconds) const
     Ticks now = Now();
     if (milliseconds == 0)
         return now;
-    Ticks requested = now + static_cast<Ticks>(milliseconds) * TicksPerMillisecond;
-    return (requested + Period - 1) / Period * Period;
+    return FirstInterruptFrom(now + static_cast<Ticks>(milliseconds) * TicksPerMillisecond);
 }
 
 void Machine::Handle(ScriptVerb verb, ScriptHandler handler)

@@ -41,9 +41,10 @@ public:
     const Settings& Config() const { return Setup; }
     Random& Rng() { return Generator; }
     FailPoints& Failures() { return Points; }
-    // The timeline the layers record into; null unless the settings ask for one.
-    Timeline* Recording() { return TheTimeline.get(); }
-    const Timeline* Recording() const { return TheTimeline.get(); }
+    // The timeline the layers record into; null unless the run records one (the settings ask for
+    // it, and the host gives it here once it has its file).
+    Timeline* Recording() { return TheTimeline; }
+    void Record(Timeline* timeline) { TheTimeline = timeline; }
     bool OnMainThread() const { return std::this_thread::get_id() == MainThread; }
 
     // The performance counter, and the time since the machine started.
@@ -79,6 +80,8 @@ public:
     // When a wait of `milliseconds` that starts now expires: the first interrupt at or after
     // now + milliseconds; now itself for 0; Never for 0xFFFFFFFF.
     Ticks TimeoutDeadline(uint32_t milliseconds) const;
+    // The first interrupt at or after `due`: when a timer due then expires.
+    Ticks FirstInterruptFrom(Ticks due) const { return (due + Period - 1) / Period * Period; }
 
     // The next platform call returns `delay` later, as if the CPU had been busy.
     void Stall(Ticks delay) { PendingStall += delay; }
@@ -148,7 +151,7 @@ private:
     std::atomic<bool> InStall{false};
     std::atomic<const char*> ReportedHang{nullptr}; // lock-free, so a signal handler may set it
     std::atomic<bool> TakenHang{false};
-    std::unique_ptr<Timeline> TheTimeline;
+    Timeline* TheTimeline = nullptr;
 };
 
 } // namespace Sim

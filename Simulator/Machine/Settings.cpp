@@ -169,6 +169,14 @@ const std::vector<Variable>& Variables()
              s.ScreenshotPath = std::string(t);
              return t.size() > 4 && t.ends_with(".png");
          }},
+        {"PACING_SCREENSHOT",
+         "a path ending in .png: the pacing view as it stands when the run ends, in either clock, with a window or "
+         "without",
+         "none",
+         [](std::string_view t, Settings& s) {
+             s.PacingScreenshotPath = std::string(t);
+             return t.size() > 4 && t.ends_with(".png");
+         }},
         {"TIMELINE", "a path ending in .json: the run's timeline in the Chrome trace event format", "none",
          [](std::string_view t, Settings& s) {
              s.TimelinePath = std::string(t);

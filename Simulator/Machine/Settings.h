@@ -39,6 +39,7 @@ struct Settings {
     std::vector<FailPoint> Fail;
     std::string TracePrefix;
     std::string ScreenshotPath;
+    std::string PacingScreenshotPath;
     std::string TimelinePath;
     ValidationKind Validation = ValidationKind::Abort;
     bool Quiet = false;

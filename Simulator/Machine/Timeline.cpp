@@ -6,18 +6,25 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <set>
 
 namespace Sim {
 
 namespace {
 
+// The order of kinds at one time: a slice that ends there ends before the next begins, and a
+// flow binds to the slice or instant already begun there.
+constexpr int EndRank = 0;
+constexpr int EventRank = 1;
+constexpr int FlowRank = 2;
+
+const std::string Pid = std::to_string(Trace::ProcessId);
+
 // Microseconds since the machine started, to the tenth (the counter's resolution).
-std::string Micros(Ticks ticks)
+void AppendMicros(std::string& out, Ticks ticks)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%" PRId64 ".%" PRId64, ticks / TicksPerMicrosecond, ticks % TicksPerMicrosecond);
-    return text;
+    out += text;
 }
 
 } // namespace
@@ -40,6 +47,27 @@ std::string JsonText(const std::string& text)
     return out;
 }
 
+std::string JsonMilliseconds(Ticks ticks)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", ToMilliseconds(ticks));
+    return text;
+}
+
+Timeline::Timeline(TimelineSink& sink, const std::string& application, size_t maxHeld) : Sink(sink), Limit(maxHeld)
+{
+    Sink.Write("[\n");
+    WriteMetadata("process_name", 0, application, true);
+    for (TrackId track = 1; track < TrackNames.size(); ++track)
+        WriteMetadata("thread_name", track, TrackNames[track]);
+}
+
+void Timeline::WriteMetadata(const char* name, TrackId track, const std::string& value, bool first)
+{
+    Sink.Write(std::string(first ? "" : ",\n") + "{\"ph\":\"M\",\"name\":\"" + name + "\",\"pid\":" + Pid +
+               ",\"tid\":" + std::to_string(track) + ",\"args\":{\"name\":\"" + JsonText(value) + "\"}}");
+}
+
 Timeline::TrackId Timeline::Track(const std::string& name)
 {
     auto found = std::find(TrackNames.begin(), TrackNames.end(), name);
@@ -48,78 +76,183 @@ Timeline::TrackId Timeline::Track(const std::string& name)
     if (TrackNames.size() >= MaxTracks)
         Fatal(ExitCode::OutsideSubset, "the timeline has " + std::to_string(MaxTracks) + " tracks already");
     TrackNames.push_back(name);
-    return static_cast<TrackId>(TrackNames.size() - 1);
+    TrackId track = static_cast<TrackId>(TrackNames.size() - 1);
+    // Straight to the file: every event on the track comes after it.
+    WriteMetadata("thread_name", track, name);
+    return track;
 }
 
-void Timeline::Add(Event event)
+Timeline::Key Timeline::Add(Ticks at, Event event)
 {
-    event.Sequence = Recorded++;
-    if (Ring.size() < Capacity) {
-        Ring.push_back(std::move(event));
-        return;
-    }
-    Ring[Next] = std::move(event);
-    Next = (Next + 1) % Capacity;
+    if (Closed)
+        SimulatorFault(std::string("the timeline was given ") + event.Name + " after it was closed");
+    int rank = event.Phase == 'E' ? EndRank : event.Phase == 's' || event.Phase == 'f' ? FlowRank : EventRank;
+    Key key{at, rank, Made++};
+    if (key < LastWritten)
+        SimulatorFault(std::string("the timeline's ") + event.Name + " begins before an event it has written");
+    Latest = std::max(Latest, at);
+    Waiting.emplace(key, std::move(event));
+    return key;
 }
 
 void Timeline::Slice(TrackId track, const char* name, Ticks start, Ticks end, std::string args)
 {
-    Add(Event{'X', track, start, std::max<Ticks>(end - start, 0), 0, 0, name, std::move(args)});
+    Add(start, Event{'X', track, name, std::max<Ticks>(end - start, 0), 0, std::move(args)});
+    Release();
 }
 
 void Timeline::Instant(TrackId track, const char* name, Ticks at, std::string args)
 {
-    Add(Event{'i', track, at, 0, 0, 0, name, std::move(args)});
+    Add(at, Event{'i', track, name, 0, 0, std::move(args)});
+    Release();
 }
 
-void Timeline::Flow(const char* name, uint64_t id, TrackId fromTrack, Ticks from, TrackId toTrack, Ticks to)
+Timeline::OpenId Timeline::Begin(TrackId track, const char* name, Ticks start)
 {
-    Add(Event{'s', fromTrack, from, 0, id, 0, name, {}});
-    Add(Event{'f', toTrack, to, 0, id, 0, name, {}});
+    Key key = Add(start, Event{'X', track, name, 0, 0, {}, true});
+    Opens.emplace(key.Sequence, key);
+    OpenStarts.insert(start);
+    Release();
+    return key.Sequence;
 }
 
-std::string Timeline::Json(const std::string& application) const
+void Timeline::End(OpenId slice, Ticks end, std::string args)
 {
-    std::vector<const Event*> events;
-    for (const Event& event : Ring)
-        events.push_back(&event);
-    std::sort(events.begin(), events.end(), [](const Event* a, const Event* b) {
-        return a->Start != b->Start ? a->Start < b->Start : a->Sequence < b->Sequence;
-    });
-    // A flow whose other end fell out of the ring is left out whole.
-    std::multiset<uint64_t> flowEnds;
-    for (const Event* event : events)
-        if (event->Phase == 's' || event->Phase == 'f')
-            flowEnds.insert(event->FlowId);
-    const std::string pid = std::to_string(Trace::ProcessId);
-    std::string out = "{\"displayTimeUnit\":\"ms\",\"otherData\":{\"application\":\"" + JsonText(application) +
-                      "\",\"eventsLeftOut\":" + std::to_string(Recorded - Ring.size()) + "},\"traceEvents\":[\n";
-    out += "{\"ph\":\"M\",\"name\":\"process_name\",\"pid\":" + pid + ",\"tid\":0,\"args\":{\"name\":\"" +
-           JsonText(application) + "\"}}";
-    for (size_t track = 1; track < TrackNames.size(); ++track)
-        out += ",\n{\"ph\":\"M\",\"name\":\"thread_name\",\"pid\":" + pid + ",\"tid\":" + std::to_string(track) +
-               ",\"args\":{\"name\":\"" + JsonText(TrackNames[track]) + "\"}}";
-    for (const Event* event : events) {
-        bool flow = event->Phase == 's' || event->Phase == 'f';
-        if (flow && flowEnds.count(event->FlowId) != 2)
-            continue;
-        out += ",\n{\"ph\":\"";
-        out += event->Phase;
-        out += "\",\"name\":\"" + JsonText(event->Name) + "\",\"pid\":" + pid +
-               ",\"tid\":" + std::to_string(event->Track) + ",\"ts\":" + Micros(event->Start - BootCount);
-        if (event->Phase == 'X')
-            out += ",\"dur\":" + Micros(event->Duration);
-        if (event->Phase == 'i')
-            out += ",\"s\":\"t\"";
-        if (flow)
-            out += ",\"cat\":\"frame\",\"id\":" + std::to_string(event->FlowId) +
-                   (event->Phase == 'f' ? ",\"bp\":\"e\"" : "");
-        if (!event->Args.empty())
-            out += ",\"args\":{" + event->Args + "}";
-        out += "}";
+    if (auto written = WrittenOpen.find(slice); written != WrittenOpen.end()) {
+        Add(end, Event{'E', written->second.Track, written->second.Name, 0, 0, std::move(args)});
+        WrittenOpen.erase(written);
+        Release();
+        return;
     }
-    out += "\n]}\n";
-    return out;
+    auto open = Opens.find(slice);
+    if (open == Opens.end())
+        SimulatorFault("the timeline was told to end a slice that is not open");
+    Event& event = Waiting.at(open->second);
+    event.Duration = std::max<Ticks>(end - open->second.At, 0);
+    event.Args = std::move(args);
+    event.Open = false;
+    OpenStarts.erase(OpenStarts.find(open->second.At));
+    Opens.erase(open);
+    Release();
+}
+
+Timeline::OpenId Timeline::FlowFrom(const char* name, TrackId fromTrack, Ticks from)
+{
+    Key key = Add(from, Event{'s', fromTrack, name, 0, Made, {}, true});
+    Opens.emplace(key.Sequence, key);
+    OpenStarts.insert(from);
+    return key.Sequence;
+}
+
+void Timeline::FlowTo(OpenId flow, TrackId toTrack, Ticks to)
+{
+    bool started = WrittenOpen.erase(flow) == 1;
+    auto open = Opens.find(flow);
+    if (!started && open == Opens.end())
+        SimulatorFault("the timeline was told to end a flow that is not open");
+    const char* name = "";
+    if (open != Opens.end()) {
+        Event& start = Waiting.at(open->second);
+        start.Open = false;
+        name = start.Name;
+        OpenStarts.erase(OpenStarts.find(open->second.At));
+        Opens.erase(open);
+    }
+    Add(to, Event{'f', toTrack, name, 0, flow, {}});
+    Release();
+}
+
+void Timeline::Drop(OpenId flow)
+{
+    if (WrittenOpen.erase(flow) == 1)
+        return; // its start is out already: a flow without an end, which viewers leave undrawn
+    auto open = Opens.find(flow);
+    if (open == Opens.end())
+        SimulatorFault("the timeline was told to drop a flow that is not open");
+    Waiting.erase(open->second);
+    OpenStarts.erase(OpenStarts.find(open->second.At));
+    Opens.erase(open);
+    Release();
+}
+
+// Writes, in order, the events that nothing can come before any more: those before the start of
+// every open event and before the latest time an event began.
+void Timeline::Release()
+{
+    for (;;) {
+        Ticks until = OpenStarts.empty() ? Latest : std::min(Latest, *OpenStarts.begin());
+        while (!Waiting.empty() && Waiting.begin()->first.At < until) {
+            Write(Waiting.begin()->first, Waiting.begin()->second);
+            Waiting.erase(Waiting.begin());
+        }
+        if (Waiting.size() <= Limit || Opens.empty())
+            return;
+        Force();
+    }
+}
+
+// The open event that holds the others back longest is written as it stands.
+void Timeline::Force()
+{
+    auto oldest = std::min_element(Opens.begin(), Opens.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+    Event& event = Waiting.at(oldest->second);
+    event.Open = false;
+    bool slice = event.Phase == 'X';
+    if (slice)
+        event.Phase = 'B';
+    WrittenOpen.emplace(oldest->first, Written{slice, event.Track, event.Name});
+    OpenStarts.erase(OpenStarts.find(oldest->second.At));
+    Opens.erase(oldest);
+}
+
+void Timeline::Close(Ticks now)
+{
+    for (const auto& [id, key] : Opens) {
+        Event& event = Waiting.at(key);
+        if (event.Phase == 'X') {
+            event.Duration = std::max<Ticks>(now - key.At, 0);
+            event.Args = "\"unfinished\":true";
+            event.Open = false;
+        } else {
+            Waiting.erase(key);
+        }
+    }
+    Opens.clear();
+    OpenStarts.clear();
+    for (const auto& [id, written] : WrittenOpen)
+        if (written.Slice)
+            Add(std::max(now, Latest), Event{'E', written.Track, written.Name, 0, 0, "\"unfinished\":true"});
+    WrittenOpen.clear();
+    for (const auto& [key, event] : Waiting)
+        Write(key, event);
+    Waiting.clear();
+    Closed = true;
+    Sink.Write("\n]\n");
+}
+
+void Timeline::Write(const Key& key, const Event& event)
+{
+    LastWritten = key;
+    Text = ",\n{\"ph\":\"";
+    Text += event.Phase;
+    Text += "\",\"name\":\"";
+    Text += JsonText(event.Name);
+    Text += "\",\"pid\":" + Pid + ",\"tid\":" + std::to_string(event.Track) + ",\"ts\":";
+    AppendMicros(Text, key.At - BootCount);
+    if (event.Phase == 'X') {
+        Text += ",\"dur\":";
+        AppendMicros(Text, event.Duration);
+    }
+    if (event.Phase == 'i')
+        Text += ",\"s\":\"t\"";
+    if (event.Phase == 's' || event.Phase == 'f')
+        Text += ",\"cat\":\"frame\",\"id\":" + std::to_string(event.FlowId) +
+                (event.Phase == 'f' ? ",\"bp\":\"e\"" : "");
+    if (!event.Args.empty())
+        Text += ",\"args\":{" + event.Args + "}";
+    Text += "}";
+    Sink.Write(Text);
 }
 
 } // namespace Sim

@@ -69,9 +69,11 @@ PresentRecord& Trace::Record(uint32_t number)
     return PresentList[number - FirstPresent];
 }
 
-void Trace::GpuDone(uint32_t number, Ticks at)
+void Trace::GpuDone(uint32_t number, Ticks at, Ticks busy)
 {
-    Record(number).GpuDone = at;
+    PresentRecord& present = Record(number);
+    present.GpuDone = at;
+    present.GpuBusy = busy;
     SettleFinished();
 }
 
@@ -80,8 +82,8 @@ void Trace::Shown(uint32_t number, uint64_t refresh, Ticks at)
     PresentRecord& present = Record(number);
     present.ShownAt = refresh;
     present.ShownTime = at;
-    Totals.LastPresentToPhoton = at - present.CallTime;
-    Totals.PresentToPhoton.Add(Totals.LastPresentToPhoton);
+    Totals.LastShown = present;
+    Totals.PresentToPhoton.Add(at - present.CallTime);
     SettleFinished();
 }
 

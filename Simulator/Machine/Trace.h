@@ -33,11 +33,14 @@ struct PresentRecord {
     uint32_t SyncInterval = 0;
     uint32_t Flags = 0;
     uint64_t SwapChainAddress = 0;
-    std::optional<Ticks> GpuDone;    // when the GPU had finished everything submitted before it
-    std::optional<uint64_t> ShownAt; // the refresh at which it reached the screen
-    Ticks ShownTime = 0;             // that refresh's time
-    bool Discarded = false;          // a restarting present dropped it before it reached the screen
-    bool Restart = false;            // it was a restarting present
+    std::optional<Ticks> GpuDone;      // when the GPU had finished everything submitted before it
+    Ticks GpuBusy = 0;                 // the GPU time of its frame: its queue's work since the previous present
+    std::optional<Ticks> PreviousCall; // the swap chain's previous present's call, for the time between them
+    std::optional<Ticks> InputRead;    // the program's last read of the keyboard before the call
+    std::optional<uint64_t> ShownAt;   // the refresh at which it reached the screen
+    Ticks ShownTime = 0;               // that refresh's time
+    bool Discarded = false;            // a restarting present dropped it before it reached the screen
+    bool Restart = false;              // it was a restarting present
 };
 
 // One refresh of the display and what was on screen after it.
@@ -57,7 +60,7 @@ struct TraceFigures {
     uint64_t Refused = 0;
     uint64_t Restarted = 0;
     uint64_t Discarded = 0;        // presents a restart dropped before they reached the screen
-    Ticks LastPresentToPhoton = 0; // of the present that reached the screen last
+    PresentRecord LastShown;       // the present that reached the screen last
     TimeHistogram PresentToPhoton; // of every present that reached the screen
     // The longest stretch the screen went without a new frame, after the first half second (the
     // program's start-up): from the refresh that showed the last new frame, or from that half
@@ -89,8 +92,8 @@ public:
 
     // From the first record on, each final record goes to `sink` too.
     void StreamTo(TraceSink& sink);
-    // The run has ended: the presents still on their way go to the sink as they are now (not
-    // displayed), and the sink is let go.
+    // The run has ended: the presents still on their way go to the sink as they are now (neither
+    // shown nor discarded), and the sink is let go.
     void EndStream();
 
     // Names the numbers of the probe's readings, before the first record. Without a name a reading
@@ -100,8 +103,9 @@ public:
 
     // Adds a present and returns its number, counted from 1.
     uint32_t AddPresent(const PresentRecord& present);
-    // What became of a present: its GPU work done, shown at a refresh, or discarded by a restart.
-    void GpuDone(uint32_t number, Ticks at);
+    // What became of a present: its GPU work done (`busy` the GPU time of its frame), shown at a
+    // refresh, or discarded by a restart.
+    void GpuDone(uint32_t number, Ticks at, Ticks busy = 0);
     void Shown(uint32_t number, uint64_t refresh, Ticks at);
     void Discarded(uint32_t number);
     void AddRefresh(const RefreshRecord& refresh);

@@ -72,17 +72,26 @@ const char* const PresentsCsvHeader =
     "Application,ProcessID,SwapChainAddress,Runtime,SyncInterval,PresentFlags,AllowsTearing,PresentMode,Dropped,"
     "TimeInSeconds,MsBetweenPresents,MsBetweenDisplayChange,MsInPresentAPI,MsUntilRenderComplete,MsUntilDisplayed\n";
 
+// A present still on its way when the run ended was neither shown nor dropped: its Dropped and
+// the figures it had not reached yet are left blank, in the same columns.
 void PresentRows::Append(const PresentRecord& present, std::string& text)
 {
     SwapChainHistory& history = Histories[present.SwapChainAddress];
     Ticks sinceLastCall = history.LastCall ? present.CallTime - *history.LastCall : 0;
     history.LastCall = present.CallTime;
     bool shown = present.ShownAt.has_value();
-    Ticks sinceLastShown = shown && history.LastShown ? present.ShownTime - *history.LastShown : 0;
+    bool onItsWay = !shown && !present.Discarded;
+    std::optional<Ticks> sinceLastShown;
+    std::optional<Ticks> untilRendered;
+    std::optional<Ticks> untilDisplayed;
+    if (!onItsWay) {
+        sinceLastShown = shown && history.LastShown ? present.ShownTime - *history.LastShown : 0;
+        untilDisplayed = shown ? present.ShownTime - present.CallTime : 0;
+    }
     if (shown)
         history.LastShown = present.ShownTime;
-    Ticks untilRendered = present.GpuDone ? *present.GpuDone - present.CallTime : 0;
-    Ticks untilDisplayed = shown ? present.ShownTime - present.CallTime : 0;
+    if (present.GpuDone)
+        untilRendered = *present.GpuDone - present.CallTime;
     text += Application;
     text += ',';
     AppendInteger(text, Trace::ProcessId);
@@ -93,12 +102,15 @@ void PresentRows::Append(const PresentRecord& present, std::string& text)
     text += ',';
     AppendInteger(text, present.Flags);
     text += ",0,Hardware: Independent Flip,";
-    text += shown ? "0," : "1,";
+    text += onItsWay ? "," : shown ? "0," : "1,";
     AppendSeconds(text, present.CallTime - BootCount);
+    text += ',';
+    AppendMilliseconds(text, sinceLastCall);
     Ticks inCall = present.ReturnTime - present.CallTime;
-    for (Ticks span : {sinceLastCall, sinceLastShown, inCall, untilRendered, untilDisplayed}) {
+    for (std::optional<Ticks> span : {sinceLastShown, std::optional<Ticks>(inCall), untilRendered, untilDisplayed}) {
         text += ',';
-        AppendMilliseconds(text, span);
+        if (span)
+            AppendMilliseconds(text, *span);
     }
     text += '\n';
 }

@@ -2,7 +2,10 @@
 // frame-latency object is a Semaphore) and hand them to the program through the handle table.
 #pragma once
 
+#include "Simulator/Machine/EventQueue.h"
+
 #include <cstdint>
+#include <memory>
 
 namespace Win32 {
 
@@ -48,6 +51,23 @@ public:
 private:
     int64_t Count;
     const int64_t Maximum;
+};
+
+// A waitable timer, signalled at the first timer interrupt at or after its due time. Its signal
+// lives apart from the object, so that the machine event that expires the timer may outlive a
+// closed handle.
+class WaitableTimer final : public KernelObject {
+public:
+    explicit WaitableTimer(bool manualReset) : ManualReset(manualReset) {}
+    bool IsSignaled() const override { return *Signal; }
+    void Acquire() override { *Signal = *Signal && ManualReset; }
+    const char* Kind() const override { return "waitable timer"; }
+
+    const std::shared_ptr<bool> Signal = std::make_shared<bool>(false);
+    Sim::EventId Expiry = 0; // the machine event that signals it; 0 while the timer is inactive
+
+private:
+    const bool ManualReset;
 };
 
 } // namespace Win32

@@ -30,8 +30,9 @@ bool Keyboard::IsDown(int virtualKey) const
     return InRange(virtualKey) && Down[virtualKey];
 }
 
-SHORT Keyboard::Query(int virtualKey)
+SHORT Keyboard::Query(int virtualKey, Sim::Ticks at)
 {
+    LastQueryTime = at;
     if (!InRange(virtualKey))
         return 0;
     SHORT state = static_cast<SHORT>((Down[virtualKey] ? 0x8000 : 0) | (PressedSinceQuery[virtualKey] ? 1 : 0));

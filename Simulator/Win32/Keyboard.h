@@ -1,9 +1,12 @@
 // The machine's keyboard: which keys are down, and which went down since the program last asked.
 #pragma once
 
+#include "Simulator/Machine/Time.h"
+
 #include <windows.h>
 
 #include <array>
+#include <optional>
 
 namespace Win32 {
 
@@ -12,9 +15,11 @@ public:
     void Press(int virtualKey);
     void Release(int virtualKey);
     bool IsDown(int virtualKey) const;
-    // GetAsyncKeyState's answer: 0x8000 while down, bit 0 when pressed since the last query,
-    // which this clears.
-    SHORT Query(int virtualKey);
+    // GetAsyncKeyState's answer at `at`: 0x8000 while down, bit 0 when pressed since the last
+    // query, which this clears.
+    SHORT Query(int virtualKey, Sim::Ticks at);
+    // When the program last asked, for the age of the input a frame is drawn from.
+    std::optional<Sim::Ticks> LastQuery() const { return LastQueryTime; }
 
     // Virtual-key codes run from 1 to 255.
     static constexpr int VirtualKeyCount = 256;
@@ -22,6 +27,7 @@ public:
 private:
     std::array<bool, VirtualKeyCount> Down{};
     std::array<bool, VirtualKeyCount> PressedSinceQuery{};
+    std::optional<Sim::Ticks> LastQueryTime;
 };
 
 // The keyboard message's lParam for a key going down or up: repeat count 1, the key's scan code,

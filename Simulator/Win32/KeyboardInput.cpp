@@ -27,7 +27,7 @@ void CheckSupported(const INPUT& input)
 SHORT WINAPI GetAsyncKeyState(int virtualKey)
 {
     Win32::System& system = Win32::Enter("GetAsyncKeyState");
-    SHORT state = system.Keys.Query(virtualKey);
+    SHORT state = system.Keys.Query(virtualKey, system.Machine.Now());
     if (Sim::Timeline* timeline = system.Machine.Recording())
         timeline->Instant(Sim::Timeline::Program, "GetAsyncKeyState", system.Machine.Now(),
                           "\"key\":" + std::to_string(virtualKey) + ",\"down\":" + (state < 0 ? "true" : "false"));

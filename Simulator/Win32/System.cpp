@@ -17,9 +17,9 @@ System::System(Sim::Machine& machine)
     if (Active)
         Sim::SimulatorFault("a second Win32 system was built while one is running");
     Active = this;
-    machine.Failures().Declare({"CreateEventExW", "SetEvent", "VirtualAlloc", "timeGetDevCaps", "timeBeginPeriod",
-                                "RegisterClassExW", "CreateWindowExW", "GetWindowRect", "GetClientRect", "MoveWindow",
-                                "SetWindowLongPtrW"});
+    machine.Failures().Declare({"CreateEventExW", "SetEvent", "CreateWaitableTimerExW", "VirtualAlloc",
+                                "timeGetDevCaps", "timeBeginPeriod", "RegisterClassExW", "CreateWindowExW",
+                                "GetWindowRect", "GetClientRect", "MoveWindow", "SetWindowLongPtrW"});
     HandleSystemInput(*this);
 }
 

@@ -12,14 +12,20 @@ namespace {
 constexpr DWORD MaximumWaitObjects = 64;
 constexpr DWORD SupportedWakeMask = QS_ALLINPUT;
 
-// The wait on the timeline: what it waited for (its call and timeout) and why it woke.
-void Record(Win32::System& system, const char* call, Sim::Ticks since, DWORD milliseconds, const std::string& woke)
+// The wait on the timeline, from now: named by its call, ended with its timeout and why it woke.
+Sim::Timeline::OpenId BeginWait(Win32::System& system, const char* call)
+{
+    Sim::Timeline* timeline = system.Machine.Recording();
+    return timeline ? timeline->Begin(Sim::Timeline::Program, call, system.Machine.Now()) : 0;
+}
+
+void EndWait(Win32::System& system, Sim::Timeline::OpenId wait, DWORD milliseconds, const std::string& woke)
 {
     if (Sim::Timeline* timeline = system.Machine.Recording())
-        timeline->Slice(Sim::Timeline::Program, call, since, system.Machine.Now(),
-                        "\"timeout_ms\":" +
-                            (milliseconds == INFINITE ? std::string("\"infinite\"") : std::to_string(milliseconds)) +
-                            ",\"woke\":\"" + woke + "\"");
+        timeline->End(wait, system.Machine.Now(),
+                      "\"timeout_ms\":" +
+                          (milliseconds == INFINITE ? std::string("\"infinite\"") : std::to_string(milliseconds)) +
+                          ",\"woke\":\"" + woke + "\"");
 }
 
 } // namespace
@@ -32,10 +38,10 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
         Win32::SetThreadError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    Sim::Ticks since = system.Machine.Now();
+    Sim::Timeline::OpenId wait = BeginWait(system, "WaitForSingleObject");
     bool signaled = system.Machine.RunUntil(system.Machine.TimeoutDeadline(milliseconds),
                                             [object] { return object->IsSignaled(); });
-    Record(system, "WaitForSingleObject", since, milliseconds, signaled ? "signalled" : "timeout");
+    EndWait(system, wait, milliseconds, signaled ? "signalled" : "timeout");
     if (!signaled)
         return WAIT_TIMEOUT;
     object->Acquire();
@@ -47,9 +53,9 @@ void WINAPI Sleep(DWORD milliseconds)
     Win32::System& system = Win32::Enter("Sleep");
     if (milliseconds == INFINITE)
         Sim::Unsupported("Sleep", "an infinite sleep");
-    Sim::Ticks since = system.Machine.Now();
+    Sim::Timeline::OpenId wait = BeginWait(system, "Sleep");
     system.Machine.RunUntil(system.Machine.TimeoutDeadline(milliseconds), [] { return false; });
-    Record(system, "Sleep", since, milliseconds, "timeout");
+    EndWait(system, wait, milliseconds, "timeout");
 }
 
 // Wakes for an object that is signalled (the lowest index first) or for a message of the wake
@@ -94,11 +100,11 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
         }
         return false;
     };
-    Sim::Ticks since = system.Machine.Now();
+    Sim::Timeline::OpenId wait = BeginWait(system, "MsgWaitForMultipleObjects");
     system.Machine.RunUntil(system.Machine.TimeoutDeadline(milliseconds), ready);
-    Record(system, "MsgWaitForMultipleObjects", since, milliseconds,
-           result == WAIT_TIMEOUT            ? "timeout"
-           : result == WAIT_OBJECT_0 + count ? "message"
-                                             : "object " + std::to_string(result - WAIT_OBJECT_0));
+    EndWait(system, wait, milliseconds,
+            result == WAIT_TIMEOUT            ? "timeout"
+            : result == WAIT_OBJECT_0 + count ? "message"
+                                              : "object " + std::to_string(result - WAIT_OBJECT_0));
     return result;
 }

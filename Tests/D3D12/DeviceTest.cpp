@@ -1,5 +1,6 @@
 // Devices per adapter and feature level, the COM chains of the objects, and descriptor handles.
 #include "Tests/D3D12/MachineFixture.h"
+#include "Tests/Support/CaseName.h"
 
 #include <set>
 
@@ -10,6 +11,12 @@ struct AdapterCase {
     HRESULT At12_0; // D3D12CreateDevice without an output, minimum feature level 12_0
     HRESULT At11_1;
 };
+
+void PrintTo(const AdapterCase& adapter, std::ostream* out)
+{
+    const char* const names[] = {"hardware", "hardware-nofences", "hardware-fl11_1", "software"};
+    *out << names[size_t(adapter.Kind)];
+}
 
 class DeviceLevelTest : public MachineTest, public ::testing::WithParamInterface<AdapterCase> {};
 
@@ -27,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Adapters, DeviceLevelTest,
                                            AdapterCase{Sim::AdapterKind::HardwareNoFences, S_FALSE, S_FALSE},
                                            AdapterCase{Sim::AdapterKind::HardwareFl11_1, DXGI_ERROR_UNSUPPORTED,
                                                        S_FALSE},
-                                           AdapterCase{Sim::AdapterKind::Software, S_FALSE, S_FALSE}));
+                                           AdapterCase{Sim::AdapterKind::Software, S_FALSE, S_FALSE}),
+                         TestSupport::PrintedName());
 
 class DeviceTest : public MachineTest {
 protected:

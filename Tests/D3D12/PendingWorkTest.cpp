@@ -110,6 +110,11 @@ struct ClearCase {
     bool Whole; // the clear sets every pixel, so the frame before it is never computed
 };
 
+void PrintTo(const ClearCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
 const ClearCase ClearCases[] = {
     {"WithoutRectangles", {}, true},
     {"WithTheTargetsRectangle", {{0, 0, 512, 512}}, true},

@@ -3,6 +3,7 @@
 // queues; gpu-stall lengthens the next submission, gpu-ms changes the time of the later ones; fences
 // set events or block the CPU.
 #include "Tests/D3D12/MachineFixture.h"
+#include "Tests/Support/CaseName.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"
@@ -107,7 +108,8 @@ TEST_P(ListTimeTest, GpuMsChangesTheTimeOfTheListsExecutedAfterItAndNotOfThoseBe
 
 INSTANTIATE_TEST_SUITE_P(Types, ListTimeTest,
                          ::testing::Values(QueueCase{D3D12_COMMAND_LIST_TYPE_DIRECT, FromMilliseconds(4.0)},
-                                           QueueCase{D3D12_COMMAND_LIST_TYPE_COPY, FromMilliseconds(0.4)}));
+                                           QueueCase{D3D12_COMMAND_LIST_TYPE_COPY, FromMilliseconds(0.4)}),
+                         TestSupport::PrintedName());
 
 // A list recorded anew, into a second allocator, while its first execution is still on the GPU:
 // each execution runs what was recorded before it was submitted, whatever the list holds now.

@@ -4,6 +4,7 @@
 #include "Tests/D3D12/ProgramScene.h"
 
 #include "Simulator/D3D12/Resource.h"
+#include "Tests/Support/CaseName.h"
 
 #include <cstring>
 #include <vector>
@@ -136,6 +137,11 @@ struct FootprintCase {
     UINT64 TotalBytes;
 };
 
+void PrintTo(const FootprintCase& c, std::ostream* out)
+{
+    *out << (c.Buffer ? "buffer " : "texture ") << c.Width << " x " << c.Height << " from " << c.BaseOffset;
+}
+
 class FootprintTest : public ResourceTest, public ::testing::WithParamInterface<FootprintCase> {};
 
 // Rows 256-byte multiples apart; a texture's footprint at the first 512-byte multiple from the base.
@@ -170,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Resources, FootprintTest,
                              FootprintCase{1, 1, false, 0, 0, 256, 1, 4, 4},
                              // from base 100 the footprint starts at 512; the total counts from the base
                              FootprintCase{64, 2, false, 100, 512, 256, 2, 256, 412 + 512},
-                             FootprintCase{144, 1, true, 0, 0, 256, 1, 144, 144}));
+                             FootprintCase{144, 1, true, 0, 0, 256, 1, 144, 144}),
+                         TestSupport::PrintedName());
 
 // A copy through the footprint of a texture whose rows need padding lands each row at the texture's
 // own rows; a box copies only its part, to where the destination says.

@@ -3,11 +3,13 @@
 #include "Engine/Platform/DemoApp.h"
 #include "Engine/Renderer/RenderItem.h"
 #include "Engine/Renderer/Renderer.h"
+#include "Tests/Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 namespace {
@@ -25,6 +27,11 @@ struct BlendCase {
     float T;
     float Expected; // NaN: the result is not a number
 };
+
+void PrintTo(const BlendCase& c, std::ostream* out)
+{
+    *out << std::setprecision(9) << "from " << c.A << " to " << c.B << " at " << c.T;
+}
 
 class BlendCases : public testing::TestWithParam<BlendCase> {};
 
@@ -56,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{-0.5f, 0.5f, NaN, NaN}, BlendCase{0.25f, 0.75f, NaN, 0.75f},
         // Every operation rounded on its own: a fused multiply-add gives a different last bit here.
         BlendCase{Bits(0xbf717c71), Bits(0x3f2be967), Bits(0x3edd93a5), Bits(0xbe7a5318)},
-        BlendCase{Bits(0x3f0ebdd1), Bits(0x3f4cf404), Bits(0x3f055c38), Bits(0x3f2f2662)}));
+        BlendCase{Bits(0x3f0ebdd1), Bits(0x3f4cf404), Bits(0x3f055c38), Bits(0x3f2f2662)}),
+    TestSupport::PrintedName());
 
 class Interpolation : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // counted since the counter started, on the nominal grid, jittered reproducibly by the seed, and
 // retimed by a rate change from the next vblank on.
 #include "Tests/D3D12/MachineFixture.h"
+#include "Tests/Support/CaseName.h"
 
 #include <dwmapi.h>
 
@@ -42,6 +43,11 @@ struct RateCase {
     uint64_t FirstCount; // the first vblank after the machine started, an hour after the counter did
 };
 
+void PrintTo(const RateCase& c, std::ostream* out)
+{
+    *out << c.Hz << " Hz";
+}
+
 class VblankCountTest : public MonitorTest, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(VblankCountTest, VblanksAreCountedSinceTheCounterStartedOnTheNominalGrid)
@@ -59,7 +65,8 @@ TEST_P(VblankCountTest, VblanksAreCountedSinceTheCounterStartedOnTheNominalGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, VblankCountTest,
-                         ::testing::Values(RateCase{60.0, 216001}, RateCase{59.94, 215785}, RateCase{144.0, 518401}));
+                         ::testing::Values(RateCase{60.0, 216001}, RateCase{59.94, 215785}, RateCase{144.0, 518401}),
+                         TestSupport::PrintedName());
 
 TEST_F(MonitorTest, JitterIsReproducibleBySeedAndNeverReordersVblanks)
 {

@@ -193,9 +193,10 @@ TEST_F(TraceFilesTest, ARunStoppedForABrokenRuleWritesItsTraceUpToTheStop)
     EXPECT_NE(refreshes.back().find(",30,0,"), std::string::npos) << refreshes.back();
 }
 
-// The presents still on their way when the machine stops the run end the presents file, as not
-// displayed: here the GPU is still at the last present's work, called just before the stop.
-TEST_F(TraceFilesTest, ARunStoppedWithPresentsOnTheirWayWritesThemAsNotDisplayed)
+// The presents still on their way when the machine stops the run end the presents file as on
+// their way, neither shown nor dropped: here the GPU is still at the last present's work, called
+// just before the stop.
+TEST_F(TraceFilesTest, ARunStoppedWithPresentsOnTheirWayWritesThemAsOnTheirWay)
 {
     TestSupport::TemporaryFolder folder("TraceFiles");
     Sim::Settings settings = Jittered(5, folder / "pending");
@@ -210,8 +211,8 @@ TEST_F(TraceFilesTest, ARunStoppedWithPresentsOnTheirWayWritesThemAsNotDisplayed
     std::vector<std::string> presents = Lines(Read(folder / "pending.presents.csv"));
     ASSERT_EQ(presents.size(), 31u);
     EXPECT_NE(presents[29].find(",Hardware: Independent Flip,0,"), std::string::npos) << presents[29];
-    EXPECT_NE(presents[30].find(",Hardware: Independent Flip,1,"), std::string::npos) << presents[30];
-    EXPECT_TRUE(presents[30].ends_with(",0.000,0.000")) << "neither rendered nor displayed: " << presents[30];
+    EXPECT_NE(presents[30].find(",Hardware: Independent Flip,,"), std::string::npos) << presents[30];
+    EXPECT_TRUE(presents[30].ends_with(",,")) << "neither rendered nor displayed yet: " << presents[30];
 }
 
 // A program that waits for what never comes: the machine closes its window at the end of the run,

@@ -5,6 +5,7 @@
 #include "Simulator/Win32/Desktop.h"
 #include "Simulator/Win32/Window.h"
 #include "Tests/Engine/MachineFixture.h"
+#include "Tests/Support/CaseName.h"
 
 #include <windows.h>
 
@@ -60,7 +61,10 @@ TEST_P(MainWindowAtScale, HasA512By512ClientAreaWhereTheSystemPutIt)
     EXPECT_EQ(AtShow.Title, L"Main Window");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, MainWindowAtScale, testing::Values(1.0, 1.25, 1.5, 2.0));
+INSTANTIATE_TEST_SUITE_P(Scales, MainWindowAtScale, testing::Values(1.0, 1.25, 1.5, 2.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return "Scale" + TestSupport::CaseNameOf(testing::PrintToString(info.param));
+                         });
 
 TEST_F(MainWindow, PositionChangesNeverReachTheDefaultHandling)
 {

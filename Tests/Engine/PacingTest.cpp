@@ -55,6 +55,11 @@ struct SteadyCase {
     const char* JitterUs;
 };
 
+void PrintTo(const SteadyCase& c, std::ostream* out)
+{
+    *out << c.RefreshHz << " Hz, jitter " << c.JitterUs << " us";
+}
+
 class SteadyPacing : public Pacing, public testing::WithParamInterface<SteadyCase> {};
 
 // After the first half second of a ten-second run every refresh shows a new frame, and nothing is
@@ -201,6 +206,11 @@ struct FreezeCase {
     const char* Fail; // PLAINPANE_SIM_FAIL, or empty
     double FaultAt;   // seconds
 };
+
+void PrintTo(const FreezeCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 // Faults that once left the screen frozen until a later fault or for good: within half a second
 // of each, every refresh shows a new frame again, and the run ends as it should.

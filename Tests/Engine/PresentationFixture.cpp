@@ -90,7 +90,7 @@ void PresentationFixture::RecordEmptyFrame()
 bool PresentationFixture::PresentFrameNow(int32_t target, bool restart)
 {
     bool presentedLate = true; // PresentFrame must write it on every path
-    PresentFrame(FrameTarget{target, restart, Presenter.TimingResets}, presentedLate, LastSeen);
+    PresentFrame(FrameTarget{target, restart, Presenter.TimingResets}, presentedLate, &LastSeen);
     return presentedLate;
 }
 

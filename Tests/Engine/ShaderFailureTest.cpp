@@ -1,6 +1,7 @@
 // A shader file the program cannot use ends its start-up with 2989, and every blob of the
 // compilation and the pipeline is released on the way out.
 #include "Tests/Engine/MachineFixture.h"
+#include "Tests/Support/CaseName.h"
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,6 @@ TEST_P(ShaderFailures, EndStartupAndReleaseTheBlobs)
         EXPECT_EQ(name.find("Blob"), std::string::npos) << name << " is still held";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shaders, ShaderFailures, testing::ValuesIn(Cases));
+INSTANTIATE_TEST_SUITE_P(Shaders, ShaderFailures, testing::ValuesIn(Cases), TestSupport::PrintedName());
 
 } // namespace

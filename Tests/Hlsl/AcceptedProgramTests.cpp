@@ -21,6 +21,11 @@ struct AcceptedCase {
     std::vector<Lane> Lanes;
 };
 
+void PrintTo(const AcceptedCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
 // Most cases are pixel shaders of two float4 inputs, a (register 0) and b (register 1).
 #define PS_AB "float4 main(float4 a : A, float4 b : B) : SV_Target\n"
 

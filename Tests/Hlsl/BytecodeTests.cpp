@@ -62,6 +62,11 @@ struct Corruption {
     const char* Reason; // a part of the error
 };
 
+void PrintTo(const Corruption& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
 const Corruption Corruptions[] = {
     {"UnknownOpcode", [](Hlsl::Image& i) { i.Code[0].Op = Hlsl::Opcode::Count; }, "unknown opcode"},
     {"TempReadBeforeWrite", [](Hlsl::Image& i) { i.Code.erase(i.Code.begin()); }, "before it is written"},

@@ -11,6 +11,11 @@ struct RejectedCase {
     const char* Entry = "main";
 };
 
+void PrintTo(const RejectedCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
 #define PS "float4 main(float4 a : A) : SV_Target "
 
 const RejectedCase Cases[] = {

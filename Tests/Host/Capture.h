@@ -2,6 +2,8 @@
 // file format: enough of it for 24-bit TrueColor screens in 32-bit pixels.
 #pragma once
 
+#include "Simulator/Host/Canvas.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,12 +11,7 @@
 
 namespace HostTests {
 
-struct Rgb {
-    uint8_t R = 0;
-    uint8_t G = 0;
-    uint8_t B = 0;
-    bool operator==(const Rgb&) const = default;
-};
+using Rgb = Sim::Rgb;
 
 struct Capture {
     uint32_t Width = 0;

@@ -30,6 +30,8 @@ TEST(HeadlessTest, PrintsTheFiguresOnceASecondAndCtrlCEndsTheProgramWith0)
     size_t summary = output.find("simulator: exit code 0; ");
     EXPECT_NE(summary, std::string::npos) << output;
     EXPECT_EQ(output.find("simulator: running; ", summary), std::string::npos) << output;
+    // There is no window to close on the user's screen: the line says what the interrupt ends.
+    EXPECT_NE(output.find("interrupted (Ctrl-C): ending the run as the close box would"), std::string::npos) << output;
 }
 
 } // namespace

@@ -22,7 +22,8 @@ protected:
         if (isNew) {
             Totals.Presents += 1;
             Present += 1;
-            Totals.LastPresentToPhoton = shownCalledAgo;
+            Totals.LastShown.CallTime = Now - shownCalledAgo;
+            Totals.LastShown.ShownTime = Now;
         }
         History->Add(Sim::RefreshRecord{Count++, Now, Present, isNew, std::nullopt}, Totals);
     }

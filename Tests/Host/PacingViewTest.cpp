@@ -7,6 +7,8 @@
 #include "Tests/Host/Poll.h"
 #include "Tests/Host/XServer.h"
 
+#include "Simulator/Host/PacingPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,12 +22,12 @@ using namespace std::chrono_literals;
 
 constexpr auto Bound = 15s;
 // What the view draws: its strip's middle row, and the colour of a repeated refresh there.
-constexpr uint32_t StripRow = 66;
+constexpr uint32_t StripRow = Sim::PacingPicture::StripTop + Sim::PacingPicture::StripHeight / 2;
 constexpr Rgb Repeated{220, 50, 50};
 constexpr Rgb NewFrame{60, 190, 80};
-// A stall of 400 ms repeats 24 refreshes at 60 Hz: a tenth of the strip's four seconds, about 45
-// of its pixels in one red cell. Frames that miss now and then under load make cells of 2 or 4.
-constexpr int StallPixels = 30;
+// A stall of 400 ms repeats 24 refreshes at 60 Hz: a tenth of the strip's four seconds, some 68
+// of its pixels in one red cell. Frames that miss now and then under load make cells of 4 or 8.
+constexpr int StallPixels = 45;
 
 struct Placement {
     int X = 0, Y = 0, Width = 0, Height = 0;

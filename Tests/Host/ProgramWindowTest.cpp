@@ -141,6 +141,19 @@ TEST_F(ProgramWindowTest, HoldingRightForASecondMovesTheQuadAbout256PixelsRight)
     EXPECT_NEAR(QuadLeft(*settled) - QuadLeftAtCentre, 256, 24);
 }
 
+// Without a window manager the keys go to the window that has the focus or, with none, to the one
+// under the pointer: the program's window takes the focus when it is mapped, so the arrow keys
+// steer the quad wherever the pointer is (here in the corner of the screen, over no window).
+TEST_F(ProgramWindowTest, WithoutAWindowManagerTheWindowHasTheFocusAndTheKeys)
+{
+    ASSERT_TRUE(LookUntil([](int left) { return left == QuadLeftAtCentre; })) << Program->Output();
+    Tool("xdotool mousemove 1270 1010");
+    EXPECT_EQ(Tool("xdotool getwindowfocus"), Id + "\n");
+    Tool("xdotool keydown Right");
+    EXPECT_TRUE(LookUntil([](int left) { return left > QuadLeftAtCentre + QuadWidth / 4; })) << Program->Output();
+    Tool("xdotool keyup Right");
+}
+
 TEST_F(ProgramWindowTest, TheCloseButtonEndsTheProgramWith0)
 {
     ASSERT_TRUE(PressCloseButton(Server->Name(), Id));
@@ -170,7 +183,10 @@ TEST_F(ProgramWindowTest, AResizeResizesTheBackBuffersAndFramesKeepComing)
     std::optional<Capture> resized = LookUntil([&](int left) { return left == centredAt640; });
     ASSERT_TRUE(resized) << Program->Output();
     EXPECT_EQ(resized->Width, 640u);
-    EXPECT_EQ(resized->At(639, 479), Grey);
+    // The pacing view beside the window moves off the grown window at the next refresh.
+    std::optional<Capture> whole;
+    EXPECT_TRUE(PollFor(Bound, [&] { return (whole = Look()) && whole->At(639, 479) == Grey; }))
+        << (whole ? Describe(whole->At(639, 479)) : "no capture");
 
     Tool("xdotool windowfocus --sync " + Id);
     Tool("xdotool keydown Right");

@@ -52,8 +52,9 @@ XServer::XServer(bool shareMemory)
     // -noreset: by default the server resets when its last client disconnects, and a reset drops
     // every connection still being set up; the tests' short-lived xdotool and xwd clients would
     // then make the program's own connection fail now and then ("cannot open the X display").
-    std::vector<std::string> words = {Program, "-displayfd", descriptor, "-noreset",   "-nolisten",
-                                      "tcp",   "-screen",    "0",        "1024x768x24"};
+    // The screen has room for the program's window and the pacing view side by side.
+    std::vector<std::string> words = {Program, "-displayfd", descriptor, "-noreset",    "-nolisten",
+                                      "tcp",   "-screen",    "0",        "1280x1024x24"};
     if (!shareMemory)
         words.insert(words.end(), {"-extension", "MIT-SHM"});
     Process = fork();
@@ -76,11 +77,18 @@ XServer::XServer(bool shareMemory)
         DisplayName = ":" + number;
 }
 
+void XServer::Hold(bool held)
+{
+    if (Process > 0)
+        kill(Process, held ? SIGSTOP : SIGCONT);
+}
+
 XServer::~XServer()
 {
     if (Process <= 0)
         return;
     kill(Process, SIGTERM);
+    kill(Process, SIGCONT); // a held server takes the SIGTERM once it goes on
     waitpid(Process, nullptr, 0);
 }
 

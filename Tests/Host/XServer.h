@@ -22,6 +22,10 @@ public:
     // The DISPLAY value, such as ":3".
     const std::string& Name() const { return DisplayName; }
 
+    // Stops the server (SIGSTOP), so that it serves no client until it is let go on (SIGCONT) or
+    // the object goes.
+    void Hold(bool held);
+
 private:
     pid_t Process = -1;
     std::string DisplayName;

@@ -114,9 +114,19 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
         {"PLAINPANE_SIM_SCREENSHOT=" + folder / "shot.png",
          ": cannot write " + folder / "shot.png" + ": it is a folder"},
         {"PLAINPANE_SIM_TRACE=" + folder / "run", ": cannot write " + folder / "run.presents.csv" + ": it is a folder"},
+        {"PLAINPANE_SIM_PACING_SCREENSHOT=" + folder / "shot.png",
+         "PLAINPANE_SIM_PACING_SCREENSHOT=" + folder / "shot.png" + ": cannot write " + folder / "shot.png" +
+             ": it is a folder"},
         {"PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json",
          "PLAINPANE_SIM_TIMELINE=" + folder / "missing/run.json" + ": cannot write " + folder / "missing/run.json" +
              ": the folder " + folder / "missing" + " does not exist"},
+        // A device is no trace prefix, and no file of the run is made among the devices, root or not.
+        {"PLAINPANE_SIM_TRACE=/dev/null",
+         "PLAINPANE_SIM_TRACE=/dev/null: cannot write /dev/null.presents.csv: it would be a file in /dev"},
+        {"PLAINPANE_SIM_TIMELINE=/dev/full.json",
+         "PLAINPANE_SIM_TIMELINE=/dev/full.json: cannot write /dev/full.json: it would be a file in /dev"},
+        {"PLAINPANE_SIM_SCREENSHOT=/dev/../dev/shot.png",
+         ": cannot write /dev/../dev/shot.png: it would be a file in /dev"},
     };
     for (const Case& c : cases) {
         ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s " + c.Setting);
@@ -124,6 +134,23 @@ TEST(HostEntryTest, AnOutputFileThatCannotBeWrittenStopsTheRunWith64BeforeThePro
         EXPECT_NE(run.Output.find(c.Message), std::string::npos) << c.Message << "\n" << run.Output;
         EXPECT_EQ(run.Output.find("exit code"), std::string::npos) << "the program ran\n" << run.Output;
     }
+    for (const char* made : {"/dev/null.presents.csv", "/dev/null.refreshes.csv", "/dev/full.json", "/dev/shot.png"})
+        EXPECT_FALSE(std::filesystem::exists(made)) << made;
+}
+
+// A file that root made in /dev earlier (as a run used to) is not written again either.
+TEST(HostEntryTest, AFileLeftAmongTheDevicesIsABadSetting)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file in /dev";
+    const std::string left = "/dev/plainpane-host-entry-test.json";
+    std::ofstream(left) << "left by an earlier run";
+    ChildRun run = RunProgram("PLAINPANE_SIM_CLOCK=virtual PLAINPANE_SIM_DURATION=1s PLAINPANE_SIM_TIMELINE=" + left);
+    EXPECT_EQ(run.ExitCode, 64) << run.Output;
+    EXPECT_NE(run.Output.find(": cannot write " + left + ": it would be a file in /dev"), std::string::npos)
+        << run.Output;
+    EXPECT_EQ(Contents(left), "left by an earlier run");
+    std::filesystem::remove(left);
 }
 
 TEST(HostEntryTest, AFolderWithoutPermissionToWriteIsABadSetting)
@@ -161,9 +188,17 @@ TEST(HostEntryTest, TryingTheOutputFilesLeavesThemAsTheyWere)
     EXPECT_TRUE(std::filesystem::exists(folder / "earlier.refreshes.csv"));
 }
 
+// The machine time a summary line gives, in seconds; -1 without one.
+double MachineSeconds(const std::string& output)
+{
+    size_t end = output.rfind(" s of machine time");
+    size_t start = end == std::string::npos ? end : output.rfind(' ', end - 1);
+    return start == std::string::npos ? -1.0 : std::stod(output.substr(start + 1, end - start - 1));
+}
+
 // The trace is written as the run goes; a file that stops taking it (here a full device, from the
-// first batch of rows two minutes in) is a failure of the host, said when it happens, while the
-// run goes on to its end and its other file.
+// first batch of rows, some 48 s in) is a failure of the host: the run stops there, said once, with
+// 71 in its summary line and its other file written.
 TEST(HostEntryTest, ATraceFileThatCannotBeWrittenDuringTheRunEndsItWith71)
 {
     if (!std::filesystem::exists("/dev/full"))
@@ -178,7 +213,13 @@ TEST(HostEntryTest, ATraceFileThatCannotBeWrittenDuringTheRunEndsItWith71)
     size_t said = run.Output.find(message);
     EXPECT_NE(said, std::string::npos) << run.Output;
     EXPECT_EQ(run.Output.find(message, said + 1), std::string::npos) << "said once\n" << run.Output;
-    EXPECT_NE(run.Output.find("simulator: exit code 7; "), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("simulator: exit code 71 (the machine stopped the run; the trace could not be written "
+                              "whole); "),
+              std::string::npos)
+        << run.Output;
+    double stoppedAt = MachineSeconds(run.Output);
+    EXPECT_GT(stoppedAt, 10.0) << run.Output;
+    EXPECT_LT(stoppedAt, 60.0) << "the run went on after the failure\n" << run.Output;
     EXPECT_TRUE(Contents(folder / "run.presents.csv").starts_with("Application,"))
         << Contents(folder / "run.presents.csv");
 }

@@ -2,6 +2,7 @@
 // would act on (and every byte that is not UTF-8) escaped.
 #include "Simulator/Machine/Quoting.h"
 #include "Simulator/Machine/Settings.h"
+#include "Tests/Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,11 @@ struct QuotingCase {
     std::string Text;
     std::string Shown;
 };
+
+void PrintTo(const QuotingCase& c, std::ostream* out)
+{
+    *out << '"' << c.Shown << '"';
+}
 
 class QuotingTest : public testing::TestWithParam<QuotingCase> {};
 
@@ -35,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QuotingCase{"\xff\xfe", "\\xFF\\xFE"}, QuotingCase{"\xc0\xaf", "\\xC0\\xAF"}, // an overlong '/'
                     QuotingCase{"\xed\xa0\x80", "\\xED\\xA0\\x80"},                               // a surrogate
                     QuotingCase{"\xe2\x82", "\\xE2\\x82"},                                        // a cut sequence
-                    QuotingCase{"\xf5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"}));
+                    QuotingCase{"\xf5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"}),
+    TestSupport::PrintedName());
 
 TEST(QuotingTest, KeepsTheFirst200CharactersAndTellsTheLength)
 {

@@ -5,6 +5,7 @@
 #include "Simulator/Machine/Machine.h"
 #include "Simulator/Machine/TextParsing.h"
 #include "Tests/Machine/VirtualSession.h"
+#include "Tests/Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,11 @@ struct BadEvent {
     const char* Message; // a part of the error
 };
 
+void PrintTo(const BadEvent& c, std::ostream* out)
+{
+    *out << '"' << c.Text << '"';
+}
+
 class BadEventTest : public testing::TestWithParam<BadEvent> {};
 
 TEST_P(BadEventTest, IsRejectedWithTheEventAndWhatIsAccepted)
@@ -182,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEvent{"1s refuse-presents 0", "N cannot be '0'; accepted is TIME refuse-presents N; N (how many): 1 to"},
         BadEvent{"1s minimize 2", "minimize takes no arguments"}, BadEvent{"1s restore now", "restore takes no"},
         BadEvent{"1s maximize", "stall, gpu-stall, gpu-ms, refuse-presents"}),
-    [](const testing::TestParamInfo<BadEvent>& info) { return "Event" + std::to_string(info.index); });
+    TestSupport::PrintedName());
 
 // Every command once, each argument at an acceptable value.
 std::string EveryCommand()

@@ -17,6 +17,11 @@ struct BadValue {
     const char* Accepted; // a part of the message that says what would have been accepted
 };
 
+void PrintTo(const BadValue& c, std::ostream* out)
+{
+    *out << "PLAINPANE_SIM_" << c.Variable << "=\"" << c.Value << '"';
+}
+
 class BadSettingTest : public testing::TestWithParam<BadValue> {};
 
 TEST_P(BadSettingTest, NamesTheVariableTheValueAndWhatIsAccepted)
@@ -46,8 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"FAIL", "CreateWindowExW#0", "Call#N (N from 1)"},
         BadValue{"FAIL", "Create Window", "Call#N (N from 1)"},
         BadValue{"FAIL", "CreateWindowExW#x", "Call#N (N from 1)"},
-        BadValue{"SCREENSHOT", "shot.jpg", "ending in .png"}, BadValue{"VALIDATION", "maybe", "abort, warn"},
-        BadValue{"QUIET", "yes", "1 (no summary), 0"}, BadValue{"TRACE", "", "a path prefix"},
+        BadValue{"SCREENSHOT", "shot.jpg", "ending in .png"}, BadValue{"PACING_SCREENSHOT", ".png", "ending in .png"},
+        BadValue{"VALIDATION", "maybe", "abort, warn"}, BadValue{"QUIET", "yes", "1 (no summary), 0"},
+        BadValue{"TRACE", "", "a path prefix"},
         BadValue{"SCRIPT", "1s explode", "unknown command; accepted: key, close"},
         BadValue{"SCRIPT", "soon close", "does not start with a time"}),
     [](const testing::TestParamInfo<BadValue>& info) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace Sim {
 namespace {
@@ -101,6 +102,51 @@ TEST(TraceTest, TheLongestTimeWithoutANewFrameLeavesOutTheFirstHalfSecond)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToMilliseconds(LongestWithoutNewFrame(c.Shown)), c.Milliseconds);
+}
+
+// What each fate of a present leaves in its row, after the columns every row has: the Dropped
+// column, then the call's time, the time since the swap chain's last call, since its last shown
+// present's refresh, in the call, until the GPU had done the work and until the refresh showed it.
+// A present still on its way when the run ended was neither shown nor dropped: it is blank where
+// it has not got to yet.
+TEST(TraceTest, EachFateOfAPresentHasItsOwnRow)
+{
+    constexpr Ticks Ms = TicksPerMillisecond;
+    struct Case {
+        const char* Fate;
+        std::optional<Ticks> GpuDone; // after the call
+        std::optional<Ticks> ShownAt; // after the call
+        bool Discarded;
+        const char* Row;
+    } cases[] = {
+        {"shown", 1 * Ms, 16 * Ms, false, "0,0.020000,20.000,32.000,0.002,1.000,16.000"},
+        {"discarded", 1 * Ms, std::nullopt, true, "1,0.020000,20.000,0.000,0.002,1.000,0.000"},
+        {"on its way, its GPU work done", 1 * Ms, std::nullopt, false, ",0.020000,20.000,,0.002,1.000,"},
+        {"on its way, its GPU work not done", std::nullopt, std::nullopt, false, ",0.020000,20.000,,0.002,,"},
+    };
+    for (const Case& c : cases) {
+        // The same swap chain showed a present called at the boot at 4 ms.
+        PresentRecord earlier = CalledAt(BootCount);
+        earlier.ShownAt = 1;
+        earlier.ShownTime = BootCount + 4 * Ms;
+        PresentRecord present = CalledAt(BootCount + 20 * Ms);
+        present.ReturnTime = present.CallTime + 2 * TicksPerMicrosecond;
+        if (c.GpuDone)
+            present.GpuDone = present.CallTime + *c.GpuDone;
+        if (c.ShownAt) {
+            present.ShownAt = 2;
+            present.ShownTime = present.CallTime + *c.ShownAt;
+        }
+        present.Discarded = c.Discarded;
+        PresentRows rows("Plainpane16");
+        std::string text;
+        rows.Append(earlier, text);
+        text.clear();
+        rows.Append(present, text);
+        EXPECT_EQ(text, std::string("Plainpane16,4242,0x0000000000000000,DXGI,0,0,0,Hardware: Independent Flip,") +
+                            c.Row + "\n")
+            << c.Fate;
+    }
 }
 
 // What a sink was given, in order: a present as its number (its call time here) and whether it
@@ -203,7 +249,7 @@ TEST(TraceTest, WithoutRecordsARunLongerThanTheCapacityStaysFlatAndItsFilesAreWh
     EXPECT_EQ(presents, PresentsCsv(keeping, "Plainpane16"));
     EXPECT_EQ(read(folder / "long.refreshes.csv"), RefreshesCsv(keeping));
     std::string last = presents.substr(presents.rfind('\n', presents.size() - 2) + 1);
-    EXPECT_NE(last.find(",Hardware: Independent Flip,1,"), std::string::npos) << "the last is not displayed: " << last;
+    EXPECT_NE(last.find(",Hardware: Independent Flip,,"), std::string::npos) << "the last is on its way: " << last;
 }
 
 TEST(TraceDeathTest, KeptRecordsStopTheRunAtTheCapacity)

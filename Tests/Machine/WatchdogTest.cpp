@@ -3,6 +3,8 @@
 #include "Tests/Machine/VirtualSession.h"
 
 #include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <windows.h>
 #include <timeapi.h>
@@ -103,6 +105,75 @@ TEST(WatchdogDeathTest, AHangTheWatchdogReportsStopsTheRunAtTheNextPlatformCall)
         },
         testing::ExitedWithCode(124),
         "simulator: the program hung: no platform call for 10 s of host time; its last platform call was Sleep\n"
+        "simulator: exit code 124 \\(the machine stopped the run\\); ");
+}
+
+// A call of the host that waits on a socket, as Xlib waits for the X server's answer, until the
+// socket is shut down; `known` says whether the watchdog knows it, to shut it down.
+void HostCallWaitingOnASocket(bool known)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+        std::exit(2);
+    if (known)
+        BreakWhenHostStalls(ends[0]);
+    HostWork waiting;
+    char byte = 0;
+    if (read(ends[0], &byte, 1) != 0)
+        std::exit(3);
+}
+
+// Host work that waits on the outside is the host's time, not the program's, however much longer
+// than the program may go without a platform call it lasts. Once it has not returned for the
+// host's limit the watchdog shuts its connection down, the call fails, and the failure stops the
+// run as the host's (71) with its summary.
+TEST(WatchdogDeathTest, AStalledHostIsNotTakenForAHungProgramAndItsRunStopsWithItsSummary)
+{
+    auto session = StartSession({{"PLAINPANE_SIM_QUIET", "0"}});
+    EXPECT_EXIT(
+        {
+            StartWatchdog(session->Machine(), WatchdogLimits{1, 3, 1});
+            HostCallWaitingOnASocket(true);
+            // What the X connection's failure does once the watchdog has shut it down.
+            if (const char* stall = HostStall())
+                HostFailure(stall);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(71),
+        "^simulator: host failure: the host's calls to the X server have not returned for 3 s: [^\n]*\n"
+        "simulator: exit code 71 \\(the machine stopped the run\\); ");
+}
+
+// A stalled host whose call does not come back once its connections are shut down is ended from
+// the watchdog's signal, saying so.
+TEST(WatchdogDeathTest, AStalledHostThatDoesNotComeBackIsEndedFromTheSignal)
+{
+    auto session = StartSession(VirtualSettings());
+    EXPECT_EXIT(
+        {
+            StartWatchdog(session->Machine(), WatchdogLimits{1, 1, 1});
+            HostCallWaitingOnASocket(false);
+            std::exit(10);
+        },
+        testing::ExitedWithCode(71),
+        "^simulator: host failure: the host's calls to the X server have not returned for 1 s: .*; it did not come "
+        "back to the machine");
+}
+
+// Without host work under way, a program that makes no platform call for the limit has hung.
+TEST(WatchdogDeathTest, AProgramWithoutPlatformCallsForTheLimitHasHung)
+{
+    auto session = StartSession({{"PLAINPANE_SIM_QUIET", "0"}});
+    EXPECT_EXIT(
+        {
+            ::Sleep(0);
+            StartWatchdog(session->Machine(), WatchdogLimits{1, 1, 5});
+            pause(); // the program's own work, outside the machine, until the watchdog's signal
+            ::Sleep(0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(124),
+        "^simulator: the program hung: no platform call for 1 s of host time; its last platform call was Sleep\n"
         "simulator: exit code 124 \\(the machine stopped the run\\); ");
 }
 

@@ -1,11 +1,13 @@
-// PlainpaneAdaptive, the engine's loop with a measured lead, run as a user would on the machine in
-// virtual time beside Plainpane4, the quickest to react of the ten, and beside PeerWaitable: what
-// it drew and when its presents reached the screen are read from the trace.
+// PlainpaneAdaptive, the lab's loop with one wait per frame and a measured lead, run as a user would
+// on the machine in virtual time beside Plainpane4, the quickest to react of the ten, and beside
+// PeerWaitable: what it drew and when its presents reached the screen are read from the trace.
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -87,8 +89,8 @@ double MedianMsUntilDisplayed(const TraceFiles& trace, double from, double to)
 {
     std::vector<double> times;
     for (const PresentRow& present : trace.Presents)
-        if (!present.Dropped && present.Time >= from && present.Time < to)
-            times.push_back(present.MsUntilDisplayed);
+        if (present.MsUntilDisplayed && present.Time >= from && present.Time < to)
+            times.push_back(*present.MsUntilDisplayed);
     return Median(times);
 }
 
@@ -121,8 +123,9 @@ TEST_P(AdaptiveOn, ShowsANewFrameAtEveryRefreshAndReactsSoonerThanTheFixedLead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, AdaptiveOn,
-                         testing::Values(Machine{60, 1}, Machine{144, 1}, Machine{240, 1}, Machine{60, 4},
-                                         Machine{144, 4}));
+                         testing::Values(Machine{60, 1}, Machine{144, 1}, Machine{240, 1}, Machine{360, 1},
+                                         Machine{60, 4}, Machine{144, 4}),
+                         TestSupport::PrintedName());
 
 // The median first motion of presses at `press` and after it at phases spread over a refresh,
 // each in a run of its own on the machine `settings` describe, that ends soon after it.
@@ -149,20 +152,76 @@ TEST(PlainpaneAdaptive, HasSettledItsLeadWithinHalfASecond)
               MedianFirstMotionMsOfRunsPressedAt("PeerWaitable", 240, 0.8));
 }
 
-// One frame whose GPU work runs long misses its refresh: the lead rises at once, so that the
-// frames after it all reach the screen, and comes back down over the next seconds.
-TEST(PlainpaneAdaptive, RaisesTheLeadAtOnceAfterAMissAndLowersItSlowly)
+// One frame whose GPU work runs long misses its refresh: the lead covers that frame's work at once,
+// so that the frames after it all reach the screen, for as long as it is among the recent frames,
+// and then comes back to what the frames need.
+TEST(PlainpaneAdaptive, AfterALongFrameItsLeadCoversThatWorkForAWhileAndThenComesBack)
 {
     constexpr double Stall = 1.5;
     TraceFiles trace = RunTraced("PlainpaneAdaptive",
-                                 {{"REFRESH_HZ", "144"}, {"SCRIPT", "1.5s gpu-stall 4"}, {"DURATION", "6s"}});
+                                 {{"REFRESH_HZ", "144"}, {"SCRIPT", "1.5s gpu-stall 4"}, {"DURATION", "3s"}});
     double before = MedianMsUntilDisplayed(trace, Stall - 0.5, Stall);
-    double after = MedianMsUntilDisplayed(trace, Stall + 0.05, Stall + 0.5);
-    double later = MedianMsUntilDisplayed(trace, Stall + 3.0, Stall + 3.5);
+    double after = MedianMsUntilDisplayed(trace, Stall + 0.05, Stall + 0.2);
+    double later = MedianMsUntilDisplayed(trace, Stall + 0.5, Stall + 1.0);
     EXPECT_EQ(Repeats(trace, Settled), 1);
     EXPECT_EQ(Repeats(trace, Stall + 0.05), 0);
-    EXPECT_GT(after, before + 1.0);
-    EXPECT_LT(later, after - 1.0);
+    EXPECT_GT(after, before + 3.0);
+    EXPECT_NEAR(later, before, 0.05);
+}
+
+// The first refresh that a frame reading the input at the last whole millisecond of the timer at
+// or before the refresh less `workMs` could show after a press at `press`.
+double LatestReachableRefresh(const TraceFiles& trace, double press, double workMs)
+{
+    for (const RefreshRow& refresh : trace.Refreshes)
+        if (std::floor((refresh.Time - workMs / 1000.0) * 1000.0 + 1e-9) / 1000.0 >= press - 1e-12)
+            return refresh.Time;
+    ADD_FAILURE() << "no refresh after the press at " << press << " s";
+    return 0.0;
+}
+
+// It waits for the last timer interrupt at which its work still fits before the refresh: every
+// press shows at the first refresh whose work, read at a whole millisecond of the timer at or
+// after the press, would still end before it. A work of the GPU's time and a tenth of a
+// millisecond is more than the loop's own, less than a millisecond more.
+TEST_P(AdaptiveOn, ReadsTheInputAtTheLastTimerInterruptItsWorkAllows)
+{
+    const Machine& machine = GetParam();
+    std::vector<double> presses = PressTimes(machine.RefreshHz);
+    TraceFiles trace = RunTraced("PlainpaneAdaptive", {{"REFRESH_HZ", std::to_string(machine.RefreshHz)},
+                                                       {"GPU_MS", std::to_string(machine.GpuMs)},
+                                                       {"SCRIPT", PressScript(presses)},
+                                                       {"DURATION", "5s"}});
+    for (double press : presses)
+        EXPECT_LE(FirstMotionMs(trace, press),
+                  (LatestReachableRefresh(trace, press, machine.GpuMs + 0.1) - press) * 1000.0 + 1e-6)
+            << "the press at " << press << " s";
+}
+
+// Work that nearly fills a refresh: the GPU can start only at the refresh that frees the swap
+// chain, and the frame is ready for it, every refresh.
+TEST(PlainpaneAdaptive, ShowsEveryRefreshWithGpuWorkOfNearlyARefresh)
+{
+    TraceFiles trace = RunTraced("PlainpaneAdaptive",
+                                 {{"REFRESH_HZ", "144"}, {"GPU_MS", "6.9"}, {"SCRIPT", ""}, {"DURATION", "3s"}});
+    EXPECT_EQ(Repeats(trace, Settled), 0);
+}
+
+// The GPU time steps up from 1 to 4 ms and back: the frame that first takes the longer time misses
+// its refresh, the lead covers it from the next frame on; after the step down the lead comes back
+// within the quarter second of frames it covers.
+TEST(PlainpaneAdaptive, FollowsAStepOfTheGpuTimeUpAndDown)
+{
+    TraceFiles trace = RunTraced("PlainpaneAdaptive",
+                                 {{"REFRESH_HZ", "144"}, {"SCRIPT", "2s gpu-ms 4; 3s gpu-ms 1"}, {"DURATION", "4s"}});
+    int repeatsAfterUp = Repeats(trace, 2.0) - Repeats(trace, 3.0);
+    EXPECT_LE(repeatsAfterUp, 1);
+    EXPECT_EQ(Repeats(trace, 3.0), 0);
+    double before = MedianMsUntilDisplayed(trace, 1.5, 2.0);
+    double up = MedianMsUntilDisplayed(trace, 2.5, 3.0);
+    double down = MedianMsUntilDisplayed(trace, 3.5, 4.0);
+    EXPECT_GT(up, before + 2.5);
+    EXPECT_NEAR(down, before, 0.05);
 }
 
 class AdaptiveWithJitterOnSeed : public testing::TestWithParam<int> {};
@@ -177,6 +236,7 @@ TEST_P(AdaptiveWithJitterOnSeed, ReactsSoonerThanTheWaitableLoop)
               MedianFirstMotionMsOfRunsPressedAt("PeerWaitable", 144, 1.0001, machine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, AdaptiveWithJitterOnSeed, testing::Values(2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Seeds, AdaptiveWithJitterOnSeed, testing::Values(2, 3, 4),
+                         [](const testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace

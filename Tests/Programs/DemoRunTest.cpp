@@ -1,6 +1,7 @@
 // The ten programs run as a user would, on the machine in virtual time, steered by the script; what
 // they drew is read from the trace: the item of every refresh's frame.
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_P(EveryProgram, ComesBackFromBeingMinimizedTwice)
     EXPECT_GT(checked, 60u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(Programs));
+INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(Programs), TestSupport::PrintedName());
 
 class RawPrograms : public testing::TestWithParam<Program> {};
 
@@ -111,7 +112,8 @@ TEST_P(RawPrograms, DrawOnlyTheStateOfTicks)
     EXPECT_GT(changes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RawPrograms, testing::Values(Programs[1], Programs[5], Programs[8]));
+INSTANTIATE_TEST_SUITE_P(Programs, RawPrograms, testing::Values(Programs[1], Programs[5], Programs[8]),
+                         TestSupport::PrintedName());
 
 // The standard deviation of the per-refresh change of the drawn x, relative to its mean.
 double MotionError(const std::vector<float>& xs, double& meanChange)
@@ -143,7 +145,8 @@ TEST_P(LongTicks, InterpolateToARiseAtEveryRefresh)
     EXPECT_NEAR(meanChange, 1.0 / 60.0, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, LongTicks, testing::Values(Programs[0], Programs[3], Programs[6], Programs[9]));
+INSTANTIATE_TEST_SUITE_P(Programs, LongTicks, testing::Values(Programs[0], Programs[3], Programs[6], Programs[9]),
+                         TestSupport::PrintedName());
 
 class ShortTicks : public testing::TestWithParam<Program> {};
 
@@ -157,7 +160,8 @@ TEST_P(ShortTicks, RunSeveralTicksPerFrame)
     EXPECT_GT(meanChange / program.Step(), 1.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ShortTicks, testing::Values(Programs[4], Programs[5], Programs[7]));
+INSTANTIATE_TEST_SUITE_P(Programs, ShortTicks, testing::Values(Programs[4], Programs[5], Programs[7]),
+                         TestSupport::PrintedName());
 
 // A second's stall: the next frame runs every overdue tick, about 250 of them, and pacing recovers.
 TEST(Plainpane4, CatchesUpAfterAStallAndRecovers)

@@ -2,6 +2,7 @@
 // every start-up step that fails, with nothing printed by the program itself.
 #include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/CaseName.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -67,6 +68,28 @@ TEST_P(ProgramEndings, GiveTheirExitCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramEndings, testing::ValuesIn(Endings), TestName);
+
+// The program may return a number the machine also ends runs with: the summary line says that the
+// code was the program's, so that a status of 64 or 124 is not taken for a bad setting or a hang.
+TEST(ProgramCodes, AProgramsCodeThatIsAlsoOneOfTheMachinesIsSaidToBeTheProgramsOwn)
+{
+    struct Case {
+        const char* Quit;
+        int Status;
+        const char* Says;
+    } cases[] = {
+        {"64", 64, "simulator: exit code 64 (the program's own code, not the machine's); "},
+        {"70", 70, "simulator: exit code 70 (the program's own code, not the machine's); "},
+        {"124", 124, "simulator: exit code 124 (the program's own code, not the machine's); "},
+        {"327", 71, "simulator: exit code 327 (the program's own code; its status 71 is not the machine's); "},
+        {"7", 7, "simulator: exit code 7; "},
+    };
+    for (const Case& c : cases) {
+        ProgramResult result = RunProgram(PLAINPANE16, {{"SCRIPT", std::string("400ms post-quit ") + c.Quit}});
+        EXPECT_EQ(result.Status, c.Status) << result.Errors;
+        EXPECT_NE(result.Errors.find(c.Says), std::string::npos) << c.Quit << "\n" << result.Errors;
+    }
+}
 
 // A WM_QUIT that comes while no window of the program is active ends it at once with its code, in
 // every program, whichever of its waits takes the quit: the loops take it between frames, in a sleep
@@ -173,12 +196,17 @@ TEST_P(FailingStartup, EndsWith2989AndPrintsNothing)
     EXPECT_TRUE(answer.ends_with("(PLAINPANE_SIM_FAIL)")) << result.Errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, FailingStartup, testing::ValuesIn(StartupCalls));
+INSTANTIATE_TEST_SUITE_P(Program, FailingStartup, testing::ValuesIn(StartupCalls), TestSupport::PrintedName());
 
 struct AdapterCase {
     const char* Adapters;
     int ExitCode;
 };
+
+void PrintTo(const AdapterCase& c, std::ostream* out)
+{
+    *out << c.Adapters;
+}
 
 class AdapterChoice : public testing::TestWithParam<AdapterCase> {};
 
@@ -193,7 +221,8 @@ TEST_P(AdapterChoice, TakesTheFirstHardwareAdapterWithMonitoredFences)
 INSTANTIATE_TEST_SUITE_P(Program, AdapterChoice,
                          testing::Values(AdapterCase{"software", 2989}, AdapterCase{"hardware-nofences,hardware", 0},
                                          AdapterCase{"hardware-fl11_1,hardware", 2989},
-                                         AdapterCase{"software,hardware-nofences", 2989}));
+                                         AdapterCase{"software,hardware-nofences", 2989}),
+                         TestSupport::PrintedName());
 
 // The program's shaders with a pixel shader whose inputs leave out the SV_Position that the vertex
 // shader writes first, so that its UV and Color sit one register below where they are written.

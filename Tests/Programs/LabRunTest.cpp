@@ -133,8 +133,8 @@ TEST_P(PeerLoops, PresentsQueueAsDeepAsTheirSwapChainLets)
 {
     std::vector<double> untilShown;
     for (const PresentRow& present : Trace.Presents)
-        if (present.Time > SettledAfter && !present.Dropped)
-            untilShown.push_back(present.MsUntilDisplayed / 1000.0 / Period);
+        if (present.Time > SettledAfter && present.MsUntilDisplayed)
+            untilShown.push_back(*present.MsUntilDisplayed / 1000.0 / Period);
     ASSERT_FALSE(untilShown.empty());
     double median = Median(untilShown);
     EXPECT_GE(median, GetParam().Loop.QueuedFrom);

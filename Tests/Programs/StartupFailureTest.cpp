@@ -123,6 +123,15 @@ const Unreadable UnreadableSources[] = {
     {"ALinkToDevZero", nullptr,
      [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
      "0x80070005 (not a regular file"},
+    {"ALinkToItself", nullptr,
+     [](const std::filesystem::path& file) { std::filesystem::create_symlink(file.filename(), file); },
+     "0x80070005 (a loop of symbolic links"},
+    {"TwoLinksToEachOther", nullptr,
+     [](const std::filesystem::path& file) {
+         std::filesystem::create_symlink("other.hlsl", file);
+         std::filesystem::create_symlink(file.filename(), file.parent_path() / "other.hlsl");
+     },
+     "0x80070005 (a loop of symbolic links"},
     {"FiftyMegabytes", nullptr,
      [](const std::filesystem::path& file) {
          std::ofstream out(file, std::ios::binary);
@@ -158,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Program, UnreadableShaders, testing::ValuesIn(Unreadabl
                          [](const testing::TestParamInfo<Unreadable>& info) { return info.param.Name; });
 
 // /dev/full opens, and every write to it fails: a file the run was asked to write is lost at its
-// end, which ends the run with 71 although the program returned 0; the other files are written.
+// end, which ends the run with 71 although the program returned 0; the summary line gives 71 and
+// the program's 0, and the other files are written.
 struct LostFile {
     const char* Name;
     const char* Setting;
@@ -191,7 +201,10 @@ TEST_P(UnwritableFiles, EndTheRunWith71)
                                  (Folder / lost.Link).string()),
               std::string::npos)
         << result.Errors;
-    EXPECT_EQ(SummaryExitCode(result), 0) << "the program's own code, which the summary still gives";
+    EXPECT_EQ(SummaryExitCode(result), 71) << result.Errors;
+    EXPECT_NE(result.Errors.find("simulator: exit code 71 (the host lost a file of the run; the program returned 0); "),
+              std::string::npos)
+        << result.Errors;
     if (lost.Written) {
         EXPECT_TRUE(std::filesystem::exists(Folder / lost.Written));
     }

@@ -63,8 +63,11 @@ TraceFiles ReadTrace(const std::string& prefix)
             ADD_FAILURE() << "a present row with " << row.size() << " fields";
             continue;
         }
-        trace.Presents.push_back(PresentRow{static_cast<unsigned>(std::stoul(row[5])), row[8] == "1", std::stod(row[9]),
-                                            std::stod(row[14])});
+        std::optional<double> untilDisplayed;
+        if (row[8] == "0")
+            untilDisplayed = std::stod(row[14]);
+        trace.Presents.push_back(
+            PresentRow{static_cast<unsigned>(std::stoul(row[5])), row[8] == "1", std::stod(row[9]), untilDisplayed});
     }
     for (const auto& row : Rows(trace.RefreshesText)) {
         if (row.size() != 6) {

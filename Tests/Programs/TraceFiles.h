@@ -17,9 +17,9 @@ struct RefreshRow {
 
 struct PresentRow {
     unsigned PresentFlags = 0;
-    bool Dropped = false;
+    bool Dropped = false; // a restart discarded it
     double Time = 0.0;
-    double MsUntilDisplayed = 0.0;
+    std::optional<double> MsUntilDisplayed; // of a shown present; none for one dropped or still on its way
 };
 
 struct TraceFiles {

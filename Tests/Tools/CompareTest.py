@@ -84,7 +84,7 @@ class CompareTest(unittest.TestCase):
             subprocess.run([os.path.join(PROGRAMS, "Plainpane4")], cwd=PROGRAMS, env=environment, check=True,
                            timeout=60)
             with open(timeline) as file:
-                events = [e for e in json.load(file)["traceEvents"] if e.get("tid") == 1 and e["ph"] in "iX"]
+                events = [e for e in json.load(file) if e.get("tid") == 1 and e["ph"] in "iX"]
         spans, read = [], None
         for event in sorted(events, key=lambda e: e["ts"]):
             if event["name"] == "GetAsyncKeyState" and event["args"]["key"] == VK_RIGHT:

@@ -35,15 +35,16 @@ class PacingTraceTest(unittest.TestCase):
         # refresh at the release (one more 0.1) or the tap (three of 0.2) would change both.
         self.assertAlmostEqual(pacingtrace.motion_error(self.refreshes, self.intervals), 0.5, places=9)
 
-    def test_figures_leave_out_the_warm_up_and_dropped_presents(self):
+    def test_figures_leave_out_the_warm_up_and_presents_not_shown(self):
         figures = pacingtrace.figures(FIXTURE, SCRIPT, 0.5)
         # From 0.5 s on, 20 refreshes of which 5 repeat a frame.
         self.assertEqual(figures["refreshes"], 24)
         self.assertEqual(figures["new_frame_share"], 0.75)
-        # Shown after the warm-up: 20, 30 and 40 ms; the 100 ms before it and the dropped 0 ms are out.
+        # Shown after the warm-up: 20, 30 and 40 ms; the 100 ms before it, the dropped 0 ms and the
+        # last present, still on its way at the end with its figures blank, are out.
         self.assertEqual(figures["ms_until_displayed_median"], 30.0)
         self.assertEqual(figures["ms_until_displayed_p99"], 40.0)
-        self.assertEqual((figures["presents"], figures["dropped"]), (5, 1))
+        self.assertEqual((figures["presents"], figures["dropped"], figures["on_the_way"]), (6, 1, 1))
         self.assertAlmostEqual(figures["input_latency_ms"], 200.0, places=6)
         self.assertAlmostEqual(figures["input_latency_max_ms"], 250.0, places=6)
 

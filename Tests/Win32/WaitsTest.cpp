@@ -85,6 +85,11 @@ struct OtherKind {
     UINT OwnFilter;
 };
 
+void PrintTo(const OtherKind& kind, std::ostream* out)
+{
+    *out << "message " << kind.Message << " of kind " << kind.Kind << ", own filter " << kind.OwnFilter;
+}
+
 class FilteredPeekTest : public Win32Test, public testing::WithParamInterface<OtherKind> {};
 
 TEST_P(FilteredPeekTest, NeitherWakesNorIsTakenByTheWaitsFilter)

@@ -2,6 +2,8 @@
 // arithmetic gives a client area of exactly 512 x 512 whatever the frame.
 #include "Tests/Win32/Win32Fixture.h"
 
+#include "Tests/Support/CaseName.h"
+
 namespace Win32::Testing {
 namespace {
 
@@ -24,7 +26,7 @@ TEST_P(ScaledFrameTest, TheProgramsArithmeticGivesA512By512ClientArea)
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledFrameTest, testing::Values("1", "1.25", "1.5", "2"),
                          [](const testing::TestParamInfo<const char*>& info) {
-                             return "Scale" + std::to_string(info.index);
+                             return "Scale" + TestSupport::CaseNameOf(info.param);
                          });
 
 struct FrameCase {
@@ -33,6 +35,12 @@ struct FrameCase {
     DWORD ExStyle;
     RECT Borders; // left, top, right, bottom
 };
+
+void PrintTo(const FrameCase& frame, std::ostream* out)
+{
+    *out << std::hex << "scale " << frame.Scale << ", style 0x" << frame.Style << ", extended style 0x"
+         << frame.ExStyle;
+}
 
 class FrameTest : public Win32Test, public testing::WithParamInterface<FrameCase> {};
 
@@ -55,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, FrameTest,
                                          FrameCase{"1", WS_CAPTION | WS_SYSMENU, 0, {3, 22, 3, 3}},
                                          FrameCase{"1", WS_POPUP, 0, {0, 0, 0, 0}},
                                          FrameCase{"2", WS_OVERLAPPEDWINDOW, WS_EX_OVERLAPPEDWINDOW, {12, 50, 12, 12}},
-                                         FrameCase{"2", WS_POPUP, WS_EX_CLIENTEDGE, {4, 4, 4, 4}}));
+                                         FrameCase{"2", WS_POPUP, WS_EX_CLIENTEDGE, {4, 4, 4, 4}}),
+                         TestSupport::PrintedName());
 
 TEST(FrameDeathTest, AStyleOutsideTheSubsetStopsTheRun)
 {
