@@ -1,11 +1,13 @@
 // How much further than the next refresh a frame aims, for a program slower than the display: a
 // frame that comes too late for the refresh after the one under way is dropped, and so would every
-// later one be, for ever. After such drops (two in a row: one alone is a stall, not a slow program)
-// frames aim further, up to a bound, and are still made as early as before: their deadline keeps
-// its place, so the lead time grows by the refreshes aimed further. A present that came too late
-// for its refresh counts as such a drop: its Present returned after the refresh's time, or the next
-// frame found it reaching the screen a refresh late, its GPU work ending after the vblank. After a
-// run of frames presented in time they try one refresh nearer.
+// later one be, for ever. After such drops (two in a row: one alone is a stall, not a slow program;
+// or with one present between them whose frame's own work took half a refresh or more, the
+// cadence of a loop that loses every other frame and that work with it) frames aim further, up to
+// a bound, and are still made as early as before: their deadline keeps its place, so the lead time
+// grows by the refreshes aimed further. A present that came too late for its refresh counts as
+// such a drop: its Present returned after the refresh's time, or the next frame found it reaching
+// the screen a refresh late, its GPU work ending after the vblank. After a run of frames presented
+// in time they try one refresh nearer.
 #pragma once
 
 #include "Engine/Presentation/FrameTarget.h"
@@ -58,8 +60,9 @@ public:
     // present before reached the screen only after its refresh. A present late either way counts as
     // a frame dropped late: the program was too slow for its target all the same. One found late
     // afterwards is counted again from the counts before it (once), and the frame that lost its
-    // refresh to it as dropped.
-    void After(FrameOutcome outcome, bool presentedLate = false, bool lastShownLate = false)
+    // refresh to it as dropped. `workedLong`: the frame's own work, from the end of its ticks until
+    // it came to be presented, took half a refresh or more.
+    void After(FrameOutcome outcome, bool presentedLate = false, bool lastShownLate = false, bool workedLong = false)
     {
         if (lastShownLate && LastPresentRecountable) {
             Counted = BeforeLastPresent;
@@ -68,18 +71,19 @@ public:
         TargetTakenNearer = TargetTakenNearer && outcome != FrameOutcome::Presented;
         LastPresentRecountable = outcome == FrameOutcome::Presented && !presentedLate;
         BeforeLastPresent = Counted;
-        Count(outcome == FrameOutcome::Presented && presentedLate ? FrameOutcome::Late : outcome);
+        Count(outcome == FrameOutcome::Presented && presentedLate ? FrameOutcome::Late : outcome, workedLong);
     }
 
 private:
     struct Counts {
         int32_t Extra = 0;
-        int32_t Late = 0;    // frames late since the last present in time
-        int32_t InTime = 0;  // presents since the last change
-        bool Trying = false; // aiming one refresh nearer, and no frame presented since
+        int32_t Late = 0;        // frames late in the row
+        int32_t InTime = 0;      // presents since the last change
+        bool Trying = false;     // aiming one refresh nearer, and no frame presented since
+        bool LastInTime = false; // the last frame counted was presented in time
     };
 
-    void Count(FrameOutcome outcome)
+    void Count(FrameOutcome outcome, bool workedLong = false)
     {
         Counts& c = Counted;
         if (outcome == FrameOutcome::Late) {
@@ -94,8 +98,15 @@ private:
                 c.Late = 0;
             }
             c.Trying = false;
+            c.LastInTime = false;
         } else if (outcome == FrameOutcome::Presented) {
-            c.Late = 0;
+            // A present in time right after a late drop, its frame's own work long, does not end
+            // the row: the next drop may be the other half of a cadence that loses every other
+            // frame. A short one did not lose much: a loop that waits for the GPU's work on the
+            // frame before drops every other frame at no cost to the rate.
+            if (c.LastInTime || !workedLong)
+                c.Late = 0;
+            c.LastInTime = true;
             c.Trying = false;
             if (c.Extra > 0 && ++c.InTime == PresentsBeforeTryingNearer) {
                 c.Extra -= 1;

@@ -64,6 +64,13 @@ bool TakeTheLastTargetNearer(Renderer& renderer, int32_t nearer)
     return true;
 }
 
+// Whether the last present's frame came to be presented half a refresh (`refresh` long) or more
+// after `workFrom`.
+bool WorkedHalfARefresh(const Renderer& renderer, double workFrom, double refresh)
+{
+    return renderer.LastPresentCameAt - workFrom >= refresh / 2;
+}
+
 // Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
 // simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
 // them; the scheduled time of the next tick is returned.
@@ -96,19 +103,25 @@ void DemoApp::ProduceFrame(double leadTicks, bool& presentedLate, AimAhead& aim)
     target.Numbering = renderer.Presenter->TimingResets;
     if (aim.FallBackOnTheRefreshAfter())
         target.Latest = RefreshAfter(target.Refresh);
-    double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
+    double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh, target.RefreshLength);
     presentedLate = false;
     double deadline = predicted - leadTicks;
     if (TimeScale > 0.0) {
         deadline -= aim.ExtraLead(renderer.Presenter, target.Refresh, predicted);
         RunTicks(deadline, now);
     }
+    // The frame's own work begins when its last tick has run, or when it began.
+    double workFrom = std::max(static_cast<double>(now), static_cast<double>(LastTickTime));
     RecordFrame();
     LastPresentSeen lastSeen = LastPresentSeen::Unknown;
     FrameOutcome outcome = PresentFrame(target, presentedLate, &lastSeen);
     int32_t aimedFurther = aim.Refreshes();
-    // A present the GPU or the screen made late is none of the aim's business.
-    aim.After(outcome, presentedLate && renderer.LastPresentProgramLate, lastSeen == LastPresentSeen::AfterItsRefresh);
+    bool workedLong = outcome == FrameOutcome::Presented &&
+                      WorkedHalfARefresh(renderer, workFrom, target.RefreshLength);
+    // A present the GPU or the screen made late is none of the aim's business; one that returned late
+    // after calls that took a quarter of a refresh was made late by them.
+    bool programLate = renderer.LastPresentProgramLate || renderer.LastPresentSlowCalls;
+    aim.After(outcome, presentedLate && programLate, lastSeen == LastPresentSeen::AfterItsRefresh, workedLong);
     bool lastShownAtItsRefresh = lastSeen == LastPresentSeen::AtItsRefreshOrLater ||
                                  lastSeen == LastPresentSeen::AfterItsRefresh;
     if (!lastShownAtItsRefresh && TakeTheLastTargetNearer(renderer, aimedFurther - aim.Refreshes()))

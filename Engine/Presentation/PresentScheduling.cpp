@@ -98,12 +98,11 @@ FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const Re
 // time; at it or later when the frame waited from before then and the swap chain was not ready by
 // then; after it when the wait began before `afterLast` and ended at it or later, which is told only
 // of a present the program made late (LastPresentProgramLate). A wait that ends at once tells only
-// that the swap chain was ready by then, perhaps long before.
-LastPresentSeen SeenOfTheLastPresent(const Renderer& renderer, double afterLast, const WaitTimes& times)
+// that the swap chain was ready by then, perhaps long before. `refresh` is the length of a refresh.
+LastPresentSeen SeenOfTheLastPresent(const Renderer& renderer, double afterLast, double refresh, const WaitTimes& times)
 {
     if (renderer.LastPresentedRefresh < 0 || std::isnan(times.WaitedFrom))
         return LastPresentSeen::Unknown;
-    double refresh = afterLast - renderer.LastPresentPredicted;
     double early = renderer.LastPresentPredicted - refresh / 4;
     if (times.EndedAt < early)
         return LastPresentSeen::BeforeItsRefresh;
@@ -195,7 +194,7 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, const R
         FrameOutcome waited = WaitForSwapChain(renderer, presenter, clock, frame, candidate, pred, times);
         if (waited != FrameOutcome::Presented) {
             if (lastSeen)
-                *lastSeen = SeenOfTheLastPresent(renderer, afterLast, times);
+                *lastSeen = SeenOfTheLastPresent(renderer, afterLast, frame.RefreshLength, times);
             return waited;
         }
         if (!SameNumbering(presenter, frame))
@@ -206,7 +205,7 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, const R
         double now = NowTicks();
         times.EndedAt = now;
         if (lastSeen)
-            *lastSeen = SeenOfTheLastPresent(renderer, afterLast, times);
+            *lastSeen = SeenOfTheLastPresent(renderer, afterLast, frame.RefreshLength, times);
         // A frame whose own refresh came while it waited goes to a later one, up to its latest.
         for (int32_t latest = std::max(frame.Refresh, frame.Latest); !(pred > now) && target < latest;)
             pred = clock.Predict(++target);
@@ -227,8 +226,9 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, const R
     double returned = NowTicks();
     // A restart went out at once: it came to be presented when it returned, give or take its calls.
     double came = restart ? returned : times.CameAt;
-    double refresh = afterLast - renderer.LastPresentPredicted;
-    renderer.LastPresentProgramLate = ProgramMadeItLate(presenter, pred, refresh, came);
+    renderer.LastPresentProgramLate = ProgramMadeItLate(presenter, pred, frame.RefreshLength, came);
+    renderer.LastPresentSlowCalls = !restart && returned - times.EndedAt >= frame.RefreshLength / 4;
+    renderer.LastPresentCameAt = came;
     renderer.LastPresentPredicted = pred;
     if (!(pred > returned))
         presentedLate = true;

@@ -41,9 +41,17 @@ bool AnchoredBeforeAChange(const Presenter* presenter, int64_t elapsed, uint32_t
 
 double PredictRefreshTime(Presenter* presenter, int32_t n)
 {
+    double period = 0.0;
+    return PredictRefreshTime(presenter, n, period);
+}
+
+double PredictRefreshTime(Presenter* presenter, int32_t n, double& period)
+{
     TimingLockGuard lock(presenter);
+    period = std::numeric_limits<double>::quiet_NaN();
     if (!HasEstimate(presenter))
         return std::numeric_limits<double>::quiet_NaN();
+    period = presenter->RefreshPeriod;
     return static_cast<double>(n) * presenter->RefreshPeriod + presenter->RefreshPhase;
 }
 

@@ -10,6 +10,8 @@
 
 // The predicted time of refresh n in ticks, or NaN while the model has no estimate.
 double PredictRefreshTime(Presenter* presenter, int32_t n);
+// The same, and the period it is predicted with in `period` (NaN while the model has no estimate).
+double PredictRefreshTime(Presenter* presenter, int32_t n, double& period);
 
 // The index of the refresh under way at `now`, or -1 while the model has no estimate.
 int32_t RefreshUnderWay(Presenter* presenter, int64_t now);

@@ -47,6 +47,11 @@ struct Renderer {
     // before that refresh, its recording not having waited for the GPU.
     double LastPresentPredicted = 0.0;
     bool LastPresentProgramLate = false;
+    // The last present's own calls, from the swap chain being ready for it until Present returned,
+    // took a quarter of a refresh or more.
+    bool LastPresentSlowCalls = false;
+    // The clock time in ticks the last present's frame came to be presented.
+    double LastPresentCameAt = 0.0;
     HWND Window = nullptr;
 
     // What the last RecordFrame recorded against: the presenter's buffer generation, and whether

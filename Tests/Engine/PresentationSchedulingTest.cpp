@@ -221,7 +221,9 @@ TEST_F(PresentScheduling, AFrameTryingNearerFallsBackOnTheRefreshAfterWhenTheLas
     RecordEmptyFrame();
     bool presentedLate = true;
     LastPresentSeen lastSeen = LastPresentSeen::Unknown;
-    FrameOutcome outcome = PresentFrame(FrameTarget{3, false, Presenter.TimingResets, 4}, presentedLate, &lastSeen);
+    FrameTarget frame{3, false, Presenter.TimingResets, 4};
+    PredictRefreshTime(&Presenter, frame.Refresh, frame.RefreshLength);
+    FrameOutcome outcome = PresentFrame(frame, presentedLate, &lastSeen);
     EXPECT_EQ(outcome, FrameOutcome::Presented);
     EXPECT_FALSE(presentedLate);
     EXPECT_EQ(lastSeen, LastPresentSeen::AfterItsRefresh);
