@@ -9,14 +9,10 @@ import sys
 
 from pacingtrace import (TICKS_PER_SECOND, TIMER_PERIOD_TICKS, input_latencies, nominal_vblanks, parse_time,
                          practical_limit, read_refreshes, run_traced)
-from tooling import BUILD_HINT, machine_environment, refuse
+from tooling import BUILD_HINT, LAB_PROGRAMS, PROGRAM_SETTINGS, machine_environment, refuse
 
-# The lab's loops, then the two programs of the ten they are measured against.
-COMPARED = ["PeerVsync", "PeerWaitable", "PeerAccumulator", "PlainpaneAdaptive", "Plainpane4", "Plainpane16"]
-# Machine settings a program needs beyond the case's. PeerVsync's GPU draws into buffers that its
-# earlier presents still queue or show, which the machine reports as a broken rule: it runs with
-# the rules reported as warnings, as the README says.
-PROGRAM_SETTINGS = {"PeerVsync": {"PLAINPANE_SIM_VALIDATION": "warn"}}
+# The lab's programs, then the two programs of the ten they are measured against.
+COMPARED = LAB_PROGRAMS + ["Plainpane4", "Plainpane16"]
 
 # The machine's exit status for a setting it refuses (the README's table of codes).
 BAD_SETTINGS = 64

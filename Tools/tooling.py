@@ -1,17 +1,35 @@
-"""What the tools share in talking to their user: the help's layout, the answer to a mistake, a missing figure."""
+"""What the tools share: the programs as the build lists them, the environment of a program's run,
+and in talking to their user the help's layout, the answer to a mistake, lists of numbers, tables
+and a missing figure. A tool imports this and its other modules (pacingtrace, labruns) as they lie
+beside it: Python puts a script's own folder, its links resolved, first on the path."""
 
 import argparse
 import math
 import os
+import re
 import sys
 
 BUILD_HINT = "build them with: cmake --build --preset programs"
 
-# The ten programs, in the order the tools list them.
-PROGRAMS = [
-    "Plainpane200", "Plainpane200Raw", "Plainpane16", "Plainpane100", "Plainpane4",
-    "Plainpane5Raw", "Plainpane50", "Plainpane10", "Plainpane100Raw", "Plainpane33",
-]
+
+def _cmake_lists(path):
+    """The lists that a CMake file sets, set(NAME item...), by name."""
+    with open(path, encoding="utf-8") as file:
+        text = re.sub(r"#[^\n]*", "", file.read())
+    return {name: items.split() for name, items in re.findall(r"set\((\w+)\s+([^)]*)\)", text)}
+
+
+_LISTS = _cmake_lists(os.path.join(os.path.dirname(os.path.dirname(os.path.realpath(__file__))), "cmake",
+                                   "Programs.cmake"))
+# The ten programs, in the order the tools list them, and the lab's, as cmake/Programs.cmake has them.
+PROGRAMS = _LISTS["PLAINPANE_PROGRAMS"]
+LAB_PROGRAMS = _LISTS["PLAINPANE_LAB_PROGRAMS"]
+# The machine settings that every run of a program needs (PeerVsync's rules reported and the run
+# going on), by program, each as its environment variable.
+PROGRAM_SETTINGS = {
+    program: dict(("PLAINPANE_SIM_" + item).split("=", 1) for item in _LISTS.get(f"PLAINPANE_{program}_SETTINGS", []))
+    for program in PROGRAMS + LAB_PROGRAMS
+}
 
 
 class HelpFormatter(argparse.RawDescriptionHelpFormatter):

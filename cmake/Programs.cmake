@@ -1,5 +1,6 @@
-# The ten programs: the same source, differing only in the tick period (milliseconds, as a C++
-# expression) and in whether frames interpolate between ticks.
+# Every program, the one list that the build, the tests (Tests/Support/Programs.h) and the tools
+# (Tools/tooling.py) read. The ten programs: the same source, differing only in the tick period
+# (milliseconds, as a C++ expression) and in whether frames interpolate between ticks.
 set(PLAINPANE_PROGRAMS
     Plainpane200 Plainpane200Raw Plainpane16 Plainpane100 Plainpane4
     Plainpane5Raw Plainpane50 Plainpane10 Plainpane100Raw Plainpane33)
@@ -30,9 +31,14 @@ set(PLAINPANE_Plainpane33_INTERPOLATION 1)
 # machine. The ten take the engine's main loop.
 set(PLAINPANE_LAB_PROGRAMS PeerVsync PeerWaitable PeerAccumulator PlainpaneAdaptive)
 
-# Blocking presents into a swap chain without the waitable object; a variable step.
+# Blocking presents into a swap chain without the waitable object; a variable step. Its GPU draws
+# into buffers that its earlier presents still queue or show, nothing on the platform holding the
+# work back, which the machine reports as a broken rule: every run of it, by the tests and the
+# tools, has the rules reported and goes on (PLAINPANE_X_SETTINGS: machine settings without their
+# PLAINPANE_SIM_ prefix).
 set(PLAINPANE_PeerVsync_LOOP Lab/PeerVsync.cpp)
 set(PLAINPANE_PeerVsync_FRAME_LATENCY_WAITABLE 0)
+set(PLAINPANE_PeerVsync_SETTINGS VALIDATION=warn)
 # The waitable object at latency 1, then a variable step.
 set(PLAINPANE_PeerWaitable_LOOP Lab/PeerWaitable.cpp)
 set(PLAINPANE_PeerWaitable_FRAME_LATENCY_WAITABLE 1)

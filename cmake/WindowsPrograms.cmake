@@ -42,7 +42,7 @@ elseif(MSVC)
                                 PROPERTIES COMPILE_OPTIONS /fp:precise)
 endif()
 set(PLAINPANE_WERROR ON)
-plainpane_target(Program)
+plainpane_target(Program PROGRAM)
 target_link_libraries(Program PUBLIC ProgramPlatform)
 
 # Each main loop compiled once, for every program that links it, and what the lab's loops share.

@@ -9,7 +9,7 @@
 
 #include <type_traits>
 
-namespace D3D12 {
+namespace Com {
 
 template <class Top, class... Chain>
 class ComObject : public Top, public Object {
@@ -57,4 +57,4 @@ public:
     }
 };
 
-} // namespace D3D12
+} // namespace Com

@@ -1,15 +1,15 @@
 #include "Simulator/Com/Object.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Machine.h"
 
-namespace D3D12 {
+namespace Com {
 
 void Object::CheckAlive(const char* call) const
 {
     if (IsReleased)
-        Violation(Rule::UseAfterRelease, std::string(call) + " uses " + TheName + ", which the program released");
+        Sim::Violation(Sim::Rule::UseAfterRelease,
+                       std::string(call) + " uses " + TheName + ", which the program released");
 }
 
 ULONG Object::AddReference()
@@ -60,4 +60,4 @@ bool ObjectRegistry::FailsNow(const char* call)
     return Sim::Machine::Current().Fails(call);
 }
 
-} // namespace D3D12
+} // namespace Com

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace D3D12 {
+namespace Com {
 
 class Object {
 public:
@@ -94,4 +94,4 @@ private:
     std::map<std::string, uint32_t> Numbers;
 };
 
-} // namespace D3D12
+} // namespace Com

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace D3D12 {
+namespace Com {
 
 std::string ResultName(HRESULT result)
 {
@@ -42,10 +42,10 @@ HRESULT Failed(const std::string& call, HRESULT result, const std::string& why)
     return result;
 }
 
-HRESULT Refused(const std::string& call, HRESULT result, const char* rule, const std::string& what)
+HRESULT Refused(const std::string& call, HRESULT result, Sim::Rule rule, const std::string& what)
 {
     Sim::InvalidUse(rule, call + ": " + what);
-    return Failed(call, result, std::string(rule) + ": " + what);
+    return Failed(call, result, std::string(Sim::RuleName(rule)) + ": " + what);
 }
 
-} // namespace D3D12
+} // namespace Com

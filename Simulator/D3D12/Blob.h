@@ -11,7 +11,7 @@
 
 namespace D3D12 {
 
-class Blob final : public ComObject<ID3DBlob, IUnknown> {
+class Blob final : public Com::ComObject<ID3DBlob, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3DBlob";
 

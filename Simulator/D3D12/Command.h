@@ -8,12 +8,13 @@
 #pragma once
 
 #include "Simulator/D3D12/CommandMemory.h"
+#include "Simulator/Machine/Fatal.h"
 #include "Simulator/Machine/Time.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace D3D12 {
@@ -40,7 +41,8 @@ public:
     uint64_t Next()
     {
         if (Read >= Count)
-            throw std::out_of_range("ExecutionNotes::Next past the notes taken");
+            Sim::SimulatorFault("an execution read more notes than its submission took (" + std::to_string(Count) +
+                                ")");
         size_t index = Read++;
         return index < InPlace ? First[index] : Rest[index - InPlace];
     }

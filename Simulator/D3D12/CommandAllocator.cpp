@@ -1,8 +1,8 @@
 #include "Simulator/D3D12/CommandAllocator.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandList.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
 
 namespace D3D12 {
 
@@ -11,12 +11,12 @@ HRESULT STDMETHODCALLTYPE CommandAllocator::Reset()
     constexpr const char* Call = "ID3D12CommandAllocator::Reset";
     Enter(Call, *this);
     if (Recording)
-        return Refused(Call, E_FAIL, RuleName(Rule::AllocatorResetRecording),
-                       Recording->Name() + " is recording into " + Name());
+        return Com::Refused(Call, E_FAIL, Sim::Rule::AllocatorResetRecording,
+                            Recording->Name() + " is recording into " + Name());
     if (Executing > 0)
-        Violation(Rule::AllocatorResetExecuting, std::string(Call) + " on " + Name() + ", whose commands the GPU " +
-                                                     "is still executing (" + std::to_string(Executing) +
-                                                     " executions not finished)");
+        Sim::Violation(Sim::Rule::AllocatorResetExecuting, std::string(Call) + " on " + Name() +
+                                                               ", whose commands the GPU " + "is still executing (" +
+                                                               std::to_string(Executing) + " executions not finished)");
     ++Resets;
     return S_OK;
 }

@@ -13,7 +13,7 @@ namespace D3D12 {
 class CommandList;
 
 class CommandAllocator final
-    : public ComObject<ID3D12CommandAllocator, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
+    : public Com::ComObject<ID3D12CommandAllocator, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12CommandAllocator";
 

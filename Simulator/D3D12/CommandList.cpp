@@ -1,10 +1,10 @@
 #include "Simulator/D3D12/CommandList.h"
 
 #include "Simulator/Com/Results.h"
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
 
 namespace D3D12 {
 
@@ -18,7 +18,7 @@ HRESULT STDMETHODCALLTYPE CommandList::Close()
     constexpr const char* Call = "ID3D12GraphicsCommandList::Close";
     Enter(Call, *this);
     if (!IsRecording)
-        return Refused(Call, E_FAIL, RuleName(Rule::CloseClosedList), Name() + " is closed already");
+        return Com::Refused(Call, E_FAIL, Sim::Rule::CloseClosedList, Name() + " is closed already");
     IsRecording = false;
     Allocator->Recording = nullptr;
     Sim::Machine& machine = System::Current().Machine;
@@ -35,15 +35,15 @@ HRESULT STDMETHODCALLTYPE CommandList::Reset(ID3D12CommandAllocator* pAllocator,
     PipelineState* initial = pInitialState ? &Ours<PipelineState>(Call, pInitialState) : nullptr;
     CommandAllocator& allocator = Ours<CommandAllocator>(Call, pAllocator);
     if (IsRecording)
-        return Refused(Call, E_FAIL, RuleName(Rule::ResetOpenList), Name() + " is still recording");
+        return Com::Refused(Call, E_FAIL, Sim::Rule::ResetOpenList, Name() + " is still recording");
     if (allocator.Type != Type)
-        return Refused(Call, E_INVALIDARG, RuleName(Rule::AllocatorWrongType),
-                       Name() + ", a " + ListTypeName(Type) + " list, is given " + allocator.Name() + ", a " +
-                           ListTypeName(allocator.Type) + " allocator");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::AllocatorWrongType,
+                            Name() + ", a " + ListTypeName(Type) + " list, is given " + allocator.Name() + ", a " +
+                                ListTypeName(allocator.Type) + " allocator");
     if (allocator.Recording)
-        return Refused(Call, E_INVALIDARG, RuleName(Rule::AllocatorShared),
-                       Name() + " is given " + allocator.Name() + ", which " + allocator.Recording->Name() +
-                           " is recording into");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::AllocatorShared,
+                            Name() + " is given " + allocator.Name() + ", which " + allocator.Recording->Name() +
+                                " is recording into");
     Allocator = &allocator;
     AllocatorResetsWhenReset = allocator.Resets;
     allocator.Recording = this;
@@ -77,7 +77,8 @@ bool CommandList::CommandsFreed() const
 bool CommandList::Recordable(const char* call)
 {
     if (!IsRecording)
-        Violation(Rule::RecordClosedList, std::string(call) + " records into " + Name() + ", which is closed");
+        Sim::Violation(Sim::Rule::RecordClosedList,
+                       std::string(call) + " records into " + Name() + ", which is closed");
     return IsRecording;
 }
 

@@ -17,7 +17,7 @@ namespace D3D12 {
 class CommandAllocator;
 
 class CommandList final
-    : public ComObject<ID3D12GraphicsCommandList, ID3D12CommandList, ID3D12DeviceChild, ID3D12Object, IUnknown> {
+    : public Com::ComObject<ID3D12GraphicsCommandList, ID3D12CommandList, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12GraphicsCommandList";
     // Commands in one recording; more is a runaway.

@@ -2,11 +2,12 @@
 // root arguments. Arguments are checked against the bound root signature when they are recorded.
 #include "Simulator/D3D12/CommandList.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/RootSignature.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
+#include "Simulator/Machine/Quoting.h"
 
 namespace D3D12 {
 
@@ -42,8 +43,8 @@ void STDMETHODCALLTYPE CommandList::SetDescriptorHeaps(UINT NumDescriptorHeaps,
     if (!Recordable(Call))
         return;
     if (heap.Desc.Type != D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV || !heap.GpuStart) {
-        Violation(Rule::DescriptorHeap, std::string(Call) + " with " + heap.Name() + ", a " +
-                                            HeapTypeName(heap.Desc.Type) + " heap that shaders cannot see");
+        Sim::Violation(Sim::Rule::DescriptorHeap, std::string(Call) + " with " + heap.Name() + ", a " +
+                                                      HeapTypeName(heap.Desc.Type) + " heap that shaders cannot see");
         return;
     }
     Bound.ShaderHeap = &heap;
@@ -52,7 +53,8 @@ void STDMETHODCALLTYPE CommandList::SetDescriptorHeaps(UINT NumDescriptorHeaps,
 RootArgument* CommandList::Argument(const char* call, UINT index, D3D12_ROOT_PARAMETER_TYPE type)
 {
     if (!Bound.Signature) {
-        Violation(Rule::RootParameter, std::string(call) + " on " + Name() + ", which has no root signature set");
+        Sim::Violation(Sim::Rule::RootParameter,
+                       std::string(call) + " on " + Name() + ", which has no root signature set");
         return nullptr;
     }
     const std::vector<RootParameter>& parameters = Bound.Signature->Layout.Parameters;
@@ -61,12 +63,13 @@ RootArgument* CommandList::Argument(const char* call, UINT index, D3D12_ROOT_PAR
                " as " + ParameterTypeName(type);
     };
     if (index >= parameters.size()) {
-        Violation(Rule::RootParameter,
-                  what() + ", which has only " + std::to_string(parameters.size()) + " parameters");
+        Sim::Violation(Sim::Rule::RootParameter,
+                       what() + ", which has only " + std::to_string(parameters.size()) + " parameters");
         return nullptr;
     }
     if (parameters[index].Type != type) {
-        Violation(Rule::RootParameter, what() + ", but the parameter is " + ParameterTypeName(parameters[index].Type));
+        Sim::Violation(Sim::Rule::RootParameter,
+                       what() + ", but the parameter is " + ParameterTypeName(parameters[index].Type));
         return nullptr;
     }
     return &Bound.Arguments[index];
@@ -85,18 +88,21 @@ void STDMETHODCALLTYPE CommandList::SetGraphicsRootDescriptorTable(UINT RootPara
         return;
     std::optional<DescriptorPlace> place = system.Descriptors.Find(BaseDescriptor);
     if (!place)
-        return Violation(Rule::DescriptorHandle, std::string(Call) + " with handle " + Hex(BaseDescriptor.ptr) +
-                                                     ", which is no descriptor of a shader-visible heap");
+        return Sim::Violation(Sim::Rule::DescriptorHandle, std::string(Call) + " with handle " +
+                                                               Sim::Hex(BaseDescriptor.ptr) +
+                                                               ", which is no descriptor of a shader-visible heap");
     place->Heap->CheckAlive(Call);
     if (place->Heap != Bound.ShaderHeap)
-        return Violation(Rule::DescriptorHeap, std::string(Call) + " with a descriptor of " + place->Heap->Name() +
-                                                   ", which is not the heap set by SetDescriptorHeaps");
+        return Sim::Violation(Sim::Rule::DescriptorHeap, std::string(Call) + " with a descriptor of " +
+                                                             place->Heap->Name() +
+                                                             ", which is not the heap set by SetDescriptorHeaps");
     UINT size = Bound.Signature->Layout.Parameters[RootParameterIndex].TableSize;
     if (UINT64{place->Index} + size > place->Heap->Desc.NumDescriptors)
-        return Violation(Rule::DescriptorRange, std::string(Call) + ": the table of " + std::to_string(size) +
-                                                    " descriptors from descriptor " + std::to_string(place->Index) +
-                                                    " reaches past the end of " + place->Heap->Name() + " (" +
-                                                    std::to_string(place->Heap->Desc.NumDescriptors) + " descriptors)");
+        return Sim::Violation(Sim::Rule::DescriptorRange,
+                              std::string(Call) + ": the table of " + std::to_string(size) +
+                                  " descriptors from descriptor " + std::to_string(place->Index) +
+                                  " reaches past the end of " + place->Heap->Name() + " (" +
+                                  std::to_string(place->Heap->Desc.NumDescriptors) + " descriptors)");
     *argument = RootArgument{RootArgument::Kind::Table, place->Heap, place->Index, nullptr, 0, place->Heap->Writes()};
 }
 

@@ -2,11 +2,12 @@
 // rectangle and the pipeline for the draws that follow.
 #include "Simulator/D3D12/CommandList.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
+#include "Simulator/Machine/Quoting.h"
 
 namespace D3D12 {
 
@@ -15,16 +16,16 @@ std::optional<GpuLocation> BufferBytes(const char* call, const char* what, D3D12
 {
     std::optional<GpuLocation> found = System::Current().Buffers.Find(address);
     if (!found) {
-        Violation(Rule::DescriptorRange,
-                  std::string(call) + ": " + what + " at " + Hex(address) + " lies in no buffer");
+        Sim::Violation(Sim::Rule::DescriptorRange,
+                       std::string(call) + ": " + what + " at " + Sim::Hex(address) + " lies in no buffer");
         return std::nullopt;
     }
     found->Buffer->CheckAlive(call);
     if (found->Offset + bytes > found->Buffer->Desc.Width) {
-        Violation(Rule::DescriptorRange, std::string(call) + ": " + what + " of " + std::to_string(bytes) +
-                                             " bytes at offset " + std::to_string(found->Offset) + " of " +
-                                             found->Buffer->Name() + " reaches past its " +
-                                             std::to_string(found->Buffer->Desc.Width) + " bytes");
+        Sim::Violation(Sim::Rule::DescriptorRange, std::string(call) + ": " + what + " of " + std::to_string(bytes) +
+                                                       " bytes at offset " + std::to_string(found->Offset) + " of " +
+                                                       found->Buffer->Name() + " reaches past its " +
+                                                       std::to_string(found->Buffer->Desc.Width) + " bytes");
         return std::nullopt;
     }
     return found;

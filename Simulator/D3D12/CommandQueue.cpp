@@ -1,12 +1,12 @@
 #include "Simulator/D3D12/CommandQueue.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"
 #include "Simulator/D3D12/Fence.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
 
 #include <algorithm>
 
@@ -28,8 +28,7 @@ void STDMETHODCALLTYPE CommandQueue::ExecuteCommandLists(UINT NumCommandLists, I
                                       : 0;
     Enter(Call, *this);
     if (NumCommandLists > 0 && !ppCommandLists)
-        Sim::Fatal(Sim::ExitCode::BrokenRule,
-                   std::string("validation: null-argument: ") + Call + ": a null array of command lists");
+        Sim::UnrecoverableViolation(Sim::Rule::NullArgument, std::string(Call) + ": a null array of command lists");
     CheckMappedBuffers(Call);
     for (UINT i = 0; i < NumCommandLists; ++i)
         Submit(Call, ppCommandLists[i]);
@@ -44,21 +43,21 @@ void CommandQueue::Submit(const char* call, ID3D12CommandList* pointer)
 {
     CommandList& list = Ours<CommandList>(call, pointer);
     if (list.Recording()) {
-        Violation(Rule::ExecuteOpenList, std::string(call) + " on " + Name() + " with " + list.Name() +
-                                             ", which is still recording: it was never closed");
+        Sim::Violation(Sim::Rule::ExecuteOpenList, std::string(call) + " on " + Name() + " with " + list.Name() +
+                                                       ", which is still recording: it was never closed");
         return;
     }
     if (list.CommandsFreed()) {
-        Violation(Rule::ExecuteFreedList, std::string(call) + " on " + Name() + " with " + list.Name() + ", whose " +
-                                              list.RecordedIn()->Name() +
-                                              " was reset after the list was recorded "
-                                              "in it: the list's commands are gone");
+        Sim::Violation(Sim::Rule::ExecuteFreedList, std::string(call) + " on " + Name() + " with " + list.Name() +
+                                                        ", whose " + list.RecordedIn()->Name() +
+                                                        " was reset after the list was recorded "
+                                                        "in it: the list's commands are gone");
         return;
     }
     if (list.Type != Type) {
-        Violation(Rule::ExecuteWrongQueue, std::string(call) + " on " + Name() + ", a " + ListTypeName(Type) +
-                                               " queue, with " + list.Name() + ", a " + ListTypeName(list.Type) +
-                                               " list");
+        Sim::Violation(Sim::Rule::ExecuteWrongQueue, std::string(call) + " on " + Name() + ", a " + ListTypeName(Type) +
+                                                         " queue, with " + list.Name() + ", a " +
+                                                         ListTypeName(list.Type) + " list");
         return;
     }
     StateTracker states(Type, list, *this, Touched);
@@ -93,11 +92,11 @@ void CommandQueue::CheckOrder(const char* call, const CommandList& list, const S
                                 : writes && unordered(resource.LastRead) ? &resource.LastRead
                                                                          : nullptr;
         if (other)
-            Violation(Rule::QueueRace, std::string(call) + " on " + Name() + " with " + list.Name() +
-                                           (writes ? ", which writes " : ", which reads ") + resource.Name() +
-                                           ", while work on " + other->Queue->Name() + " that " +
-                                           (other == &resource.LastWrite ? "writes" : "reads") +
-                                           " it is not finished and no fence orders the two");
+            Sim::Violation(Sim::Rule::QueueRace, std::string(call) + " on " + Name() + " with " + list.Name() +
+                                                     (writes ? ", which writes " : ", which reads ") + resource.Name() +
+                                                     ", while work on " + other->Queue->Name() + " that " +
+                                                     (other == &resource.LastWrite ? "writes" : "reads") +
+                                                     " it is not finished and no fence orders the two");
         (writes ? resource.LastWrite : resource.LastRead) = QueueUse{this, SubmittedExecutions};
     }
 }

@@ -26,7 +26,7 @@ class Fence;
 class Resource;
 
 class CommandQueue final
-    : public ComObject<ID3D12CommandQueue, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
+    : public Com::ComObject<ID3D12CommandQueue, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12CommandQueue";
     // Items submitted and not yet reached by the GPU; more is a runaway (a Wait that never ends).

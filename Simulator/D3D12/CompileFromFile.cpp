@@ -119,8 +119,8 @@ HRESULT CheckArguments(LPCWSTR file, const D3D_SHADER_MACRO* defines, ID3DInclud
                        UINT flags1, UINT flags2, ID3DBlob** code)
 {
     if (!file || !entry || !target || !code)
-        return D3D12::Refused(Call, E_INVALIDARG, "null-argument",
-                              "a null file name, entry point, target or bytecode pointer");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::NullArgument,
+                            "a null file name, entry point, target or bytecode pointer");
     if (defines)
         Sim::Unsupported(Call, "macro definitions");
     if (include)
@@ -155,15 +155,15 @@ HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, const D3D_SHADER_MACRO* pDe
     std::string name = Narrow(pFileName);
     std::string call = std::string(Call) + "(\"" + name + "\")";
     if (system.Machine.Fails(Call))
-        return D3D12::Failed(call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     Source source = ReadSource(name);
     if (FAILED(source.Result))
-        return D3D12::Failed(call, source.Result, source.Why);
+        return Com::Failed(call, source.Result, source.Why);
     Hlsl::CompileResult result = Hlsl::Compile(source.Text, name, pEntrypoint, pTarget);
     if (ppErrorMsgs && !result.Messages.empty())
         D3D12::HandOutText(result.Messages, ppErrorMsgs);
     if (!result.Succeeded)
-        return D3D12::Failed(call, E_FAIL, FirstLine(result.Messages));
+        return Com::Failed(call, E_FAIL, FirstLine(result.Messages));
     D3D12::HandOutBlob(std::move(result.Bytecode), ppCode);
     return S_OK;
 }

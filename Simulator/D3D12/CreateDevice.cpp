@@ -22,7 +22,7 @@ D3D12::Adapter& ChosenAdapter(D3D12::System& system, IUnknown* pAdapter)
     auto* source = dynamic_cast<D3D12::AdapterSource*>(pAdapter);
     if (!source)
         Sim::Unsupported(Call, "an adapter that the simulator did not make");
-    dynamic_cast<D3D12::Object&>(*pAdapter).CheckAlive(Call);
+    dynamic_cast<Com::Object&>(*pAdapter).CheckAlive(Call);
     return source->PhysicalAdapter();
 }
 
@@ -44,11 +44,11 @@ HRESULT WINAPI D3D12CreateDevice(IUnknown* pAdapter, D3D_FEATURE_LEVEL MinimumFe
     if (system.Machine.Fails(Call)) {
         if (ppDevice)
             *ppDevice = nullptr;
-        return D3D12::Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     }
     if (adapter.MaxFeatureLevel < MinimumFeatureLevel)
-        return D3D12::Failed(Call, DXGI_ERROR_UNSUPPORTED,
-                             "the adapter's feature level is below " + std::to_string(MinimumFeatureLevel));
+        return Com::Failed(Call, DXGI_ERROR_UNSUPPORTED,
+                           "the adapter's feature level is below " + std::to_string(MinimumFeatureLevel));
     if (!ppDevice)
         return S_FALSE;
     if (!adapter.TheDevice || adapter.TheDevice->Released())

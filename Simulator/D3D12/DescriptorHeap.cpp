@@ -1,8 +1,9 @@
 #include "Simulator/D3D12/DescriptorHeap.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
+#include "Simulator/Machine/Quoting.h"
 
 namespace D3D12 {
 
@@ -45,8 +46,8 @@ std::optional<DescriptorPlace> FindDescriptor(const char* call, const char* use,
         std::string where = place ? "lies in " + place->Heap->Name() + ", a " + HeapTypeName(place->Heap->Desc.Type) +
                                         " heap"
                                   : "is no descriptor of any heap";
-        Violation(Rule::DescriptorHandle,
-                  std::string(call) + " " + use + " handle " + Hex(handle.ptr) + ", which " + where);
+        Sim::Violation(Sim::Rule::DescriptorHandle,
+                       std::string(call) + " " + use + " handle " + Sim::Hex(handle.ptr) + ", which " + where);
         return std::nullopt;
     }
     place->Heap->CheckAlive(call);
@@ -60,8 +61,9 @@ Resource* RenderTargetAt(const char* call, D3D12_CPU_DESCRIPTOR_HANDLE handle)
         return nullptr;
     auto* view = std::get_if<RenderTargetView>(&place->Heap->Descriptors()[place->Index]);
     if (!view) {
-        Violation(Rule::DescriptorContent, std::string(call) + " reads descriptor " + std::to_string(place->Index) +
-                                               " of " + place->Heap->Name() + ", which holds no render-target view");
+        Sim::Violation(Sim::Rule::DescriptorContent, std::string(call) + " reads descriptor " +
+                                                         std::to_string(place->Index) + " of " + place->Heap->Name() +
+                                                         ", which holds no render-target view");
         return nullptr;
     }
     view->Target->CheckAlive(call);
@@ -72,8 +74,9 @@ Resource* TextureAt(const char* call, const DescriptorHeap& heap, UINT index)
 {
     auto* view = std::get_if<ShaderResourceView>(&heap.Descriptors()[index]);
     if (!view) {
-        Violation(Rule::DescriptorContent, std::string(call) + " reads descriptor " + std::to_string(index) + " of " +
-                                               heap.Name() + ", which holds no shader-resource view");
+        Sim::Violation(Sim::Rule::DescriptorContent, std::string(call) + " reads descriptor " + std::to_string(index) +
+                                                         " of " + heap.Name() +
+                                                         ", which holds no shader-resource view");
         return nullptr;
     }
     return view->Texture;

@@ -31,7 +31,7 @@ struct ShaderResourceView {
 using Descriptor = std::variant<std::monostate, RenderTargetView, ShaderResourceView>;
 
 class DescriptorHeap final
-    : public ComObject<ID3D12DescriptorHeap, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
+    : public Com::ComObject<ID3D12DescriptorHeap, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12DescriptorHeap";
 

@@ -1,6 +1,5 @@
 #include "Simulator/D3D12/Device.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"
 #include "Simulator/D3D12/CommandQueue.h"
@@ -8,6 +7,7 @@
 #include "Simulator/D3D12/Fence.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
 
 namespace D3D12 {
 
@@ -47,7 +47,7 @@ HRESULT CheckOutput(const char* call, const void* description, void** out)
         Sim::Unsupported(call, "a null output pointer (a call that only checks its arguments)");
     if (!description) {
         *out = nullptr;
-        return Refused(call, E_INVALIDARG, "null-argument", "a null description");
+        return Com::Refused(call, E_INVALIDARG, Sim::Rule::NullArgument, "a null description");
     }
     return S_OK;
 }
@@ -139,8 +139,8 @@ void STDMETHODCALLTYPE Device::CreateRenderTargetView(ID3D12Resource* pResource,
     if (!place)
         return;
     if (!(resource.Desc.Flags & D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET)) {
-        Violation(Rule::RenderTargetResource,
-                  std::string(Call) + " for " + resource.Name() + ", which was not made to be a render target");
+        Sim::Violation(Sim::Rule::RenderTargetResource,
+                       std::string(Call) + " for " + resource.Name() + ", which was not made to be a render target");
         return;
     }
     place->Heap->Write(place->Index, RenderTargetView{&resource, resource.Desc.Format});

@@ -9,8 +9,8 @@
 
 namespace D3D12 {
 
-class Device final : public ComObject<ID3D12Device4, ID3D12Device3, ID3D12Device2, ID3D12Device1, ID3D12Device,
-                                      ID3D12Object, IUnknown> {
+class Device final : public Com::ComObject<ID3D12Device4, ID3D12Device3, ID3D12Device2, ID3D12Device1, ID3D12Device,
+                                           ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12Device";
 

@@ -2,13 +2,13 @@
 // fit together fails with E_INVALIDARG, and the simulator says why on standard error, as a debug
 // layer would.
 #include "Simulator/Com/Results.h"
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/Device.h"
 #include "Simulator/D3D12/PipelineDescription.h"
 #include "Simulator/D3D12/PipelineLinkage.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/RootSignature.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
 
 namespace D3D12 {
 
@@ -16,16 +16,13 @@ namespace {
 
 constexpr const char* PipelineCall = "ID3D12Device::CreateGraphicsPipelineState";
 
-// Stages that do not link break a rule of their own name.
-HRESULT Reject(void** out, const std::string& why, bool linkage = false)
+// Stages that do not link break a rule of their own name, shader-linkage; every other part that
+// does not fit, pipeline-mismatch.
+HRESULT Reject(void** out, Sim::Rule rule, const std::string& why)
 {
-    std::string message = std::string(PipelineCall) + " fails with E_INVALIDARG: " + why;
-    if (linkage)
-        Refusal(Rule::ShaderLinkage, message);
-    else
-        Sim::Warn(message);
+    Sim::InvalidUse(rule, std::string(PipelineCall) + " fails with E_INVALIDARG: " + why);
     *out = nullptr;
-    return Failed(PipelineCall, E_INVALIDARG, why);
+    return Com::Failed(PipelineCall, E_INVALIDARG, why);
 }
 
 // The shader's program, or nothing and why not.
@@ -57,7 +54,8 @@ HRESULT STDMETHODCALLTYPE Device::CreateRootSignature(UINT nodeMask, const void*
         {static_cast<const uint8_t*>(pBlobWithRootSignature), blobLengthInBytes});
     if (!layout) {
         *ppvRootSignature = nullptr;
-        return Failed(Call, E_INVALIDARG, "the blob holds no serialised root signature");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::RootSignatureBlob,
+                            "the blob holds no serialised root signature");
     }
     return system.Objects.Create<RootSignature>("CreateRootSignature", riid, ppvRootSignature, std::move(*layout));
 }
@@ -74,7 +72,7 @@ HRESULT STDMETHODCALLTYPE Device::CreateGraphicsPipelineState(const D3D12_GRAPHI
     ShaderStage vertex{Load(pDesc->VS, Hlsl::Stage::Vertex, problem), {}};
     ShaderStage pixel{problem.empty() ? Load(pDesc->PS, Hlsl::Stage::Pixel, problem) : nullptr, {}};
     if (!problem.empty())
-        return Reject(ppPipelineState, problem);
+        return Reject(ppPipelineState, Sim::Rule::PipelineMismatch, problem);
     const RootLayout& layout = signature.Layout;
     const Hlsl::Reflection& vs = vertex.Program->GetReflection();
     const Hlsl::Reflection& ps = pixel.Program->GetReflection();
@@ -89,10 +87,10 @@ HRESULT STDMETHODCALLTYPE Device::CreateGraphicsPipelineState(const D3D12_GRAPHI
     if (problem.empty())
         problem = FeedVertexInputs(PipelineCall, pDesc->InputLayout, vs, draw);
     if (!problem.empty())
-        return Reject(ppPipelineState, problem);
+        return Reject(ppPipelineState, Sim::Rule::PipelineMismatch, problem);
     problem = LinkStages(vs, ps, draw);
     if (!problem.empty())
-        return Reject(ppPipelineState, problem, true);
+        return Reject(ppPipelineState, Sim::Rule::ShaderLinkage, problem);
     SetRasterizer(pDesc->RasterizerState, draw);
     return system.Objects.Create<PipelineState>("CreateGraphicsPipelineState", riid, ppPipelineState, signature,
                                                 std::move(vertex), std::move(pixel), std::move(draw));

@@ -112,9 +112,10 @@ HRESULT STDMETHODCALLTYPE Device::CreateCommittedResource(const D3D12_HEAP_PROPE
     Require(Call, buffer || heap == D3D12_HEAP_TYPE_DEFAULT, "a texture in the upload heap");
     *ppvResource = nullptr;
     if (heap == D3D12_HEAP_TYPE_UPLOAD && InitialResourceState != D3D12_RESOURCE_STATE_GENERIC_READ)
-        return Failed(Call, E_INVALIDARG, "an upload-heap resource must start in D3D12_RESOURCE_STATE_GENERIC_READ");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::UploadHeapState,
+                            "an upload-heap resource must start in D3D12_RESOURCE_STATE_GENERIC_READ");
     if (system.Machine.Fails("CreateCommittedResource"))
-        return Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     D3D12_RESOURCE_DESC desc = *pDesc;
     desc.Alignment = D3D12_DEFAULT_RESOURCE_PLACEMENT_ALIGNMENT;
     UINT64 address = buffer ? system.Buffers.Reserve(desc.Width) : 0;

@@ -1,6 +1,6 @@
 #include "Simulator/D3D12/Fence.h"
-#include "Simulator/Com/Results.h"
 
+#include "Simulator/Com/Results.h"
 #include "Simulator/D3D12/System.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ HRESULT STDMETHODCALLTYPE Fence::SetEventOnCompletion(UINT64 value, HANDLE event
     }
     Win32::KernelObject* object = system.Win32.Handles.Find(event);
     if (!object)
-        return Refused(Call, E_INVALIDARG, "invalid-handle", "the event handle is not an open handle");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::InvalidHandle, "the event handle is not an open handle");
     if (!dynamic_cast<Win32::Event*>(object))
         Sim::Unsupported(Call, std::string("a handle to a ") + object->Kind());
     Win32::HandleTable& handles = system.Win32.Handles;

@@ -13,7 +13,7 @@
 
 namespace D3D12 {
 
-class Fence final : public ComObject<ID3D12Fence, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
+class Fence final : public Com::ComObject<ID3D12Fence, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12Fence";
     // Waits set up and not yet reached; more is a runaway.

@@ -32,7 +32,7 @@ struct ShaderStage {
 };
 
 class PipelineState final
-    : public ComObject<ID3D12PipelineState, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
+    : public Com::ComObject<ID3D12PipelineState, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12PipelineState";
 

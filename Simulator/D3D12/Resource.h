@@ -51,7 +51,8 @@ struct QueueUse {
     uint64_t Execution = 0;
 };
 
-class Resource final : public ComObject<ID3D12Resource, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
+class Resource final
+    : public Com::ComObject<ID3D12Resource, ID3D12Pageable, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12Resource";
     // Bytes kept behind an upload buffer's own: what the program writes through a mapping past the

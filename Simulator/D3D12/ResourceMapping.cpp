@@ -2,8 +2,8 @@
 // one lasts, each execution checks the guard behind the buffer for writes past its end.
 #include "Simulator/D3D12/Resource.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/System.h"
+#include "Simulator/Machine/Fatal.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,8 @@ constexpr uint32_t MaxMaps = 1024;
 
 std::string RangeText(const D3D12_RANGE& range)
 {
-    return "(" + std::to_string(range.Begin) + ", " + std::to_string(range.End) + ")";
+    std::string begin = std::to_string(range.Begin); // named: GCC 12 misreads "(" + a temporary
+    return "(" + begin + ", " + std::to_string(range.End) + ")";
 }
 
 // An untouched guard, to compare a buffer's with in one memcmp: the check runs at every execution
@@ -47,16 +48,17 @@ HRESULT STDMETHODCALLTYPE Resource::Map(UINT Subresource, const D3D12_RANGE* pRe
         Sim::Unsupported(Call, "a null data pointer (mapping without an address)");
     *ppData = nullptr;
     if (Heap != D3D12_HEAP_TYPE_UPLOAD)
-        return Refused(Call, E_INVALIDARG, "map-default-heap", Name() + " is in a heap that the CPU cannot read");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::MapDefaultHeap,
+                            Name() + " is in a heap that the CPU cannot read");
     if (pReadRange && !Within(*pReadRange, Desc.Width))
-        Violation(Rule::MappedRange, std::string(Call) + " of " + Name() + " reads the range " +
-                                         RangeText(*pReadRange) + ", outside its " + std::to_string(Desc.Width) +
-                                         " bytes");
+        Sim::Violation(Sim::Rule::MappedRange, std::string(Call) + " of " + Name() + " reads the range " +
+                                                   RangeText(*pReadRange) + ", outside its " +
+                                                   std::to_string(Desc.Width) + " bytes");
     if (Maps == MaxMaps)
         Sim::Fatal(Sim::ExitCode::OutsideSubset,
                    std::string(Call) + ": " + Name() + " is mapped " + std::to_string(MaxMaps) + " times over");
     if (system.Machine.Fails("Map"))
-        return Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_OUTOFMEMORY, "PLAINPANE_SIM_FAIL");
     if (Maps++ == 0)
         system.Mapped.push_back(this);
     *ppData = Contents().data();
@@ -70,13 +72,13 @@ void STDMETHODCALLTYPE Resource::Unmap(UINT Subresource, const D3D12_RANGE* pWri
     if (Subresource != 0)
         Sim::Unsupported(Call, "subresource " + std::to_string(Subresource));
     if (Maps == 0) {
-        Violation(Rule::MappedRange, std::string(Call) + " of " + Name() + ", which is not mapped");
+        Sim::Violation(Sim::Rule::MappedRange, std::string(Call) + " of " + Name() + ", which is not mapped");
         return;
     }
     if (pWrittenRange && !Within(*pWrittenRange, Desc.Width))
-        Violation(Rule::MappedRange, std::string(Call) + " of " + Name() + " says the range " +
-                                         RangeText(*pWrittenRange) + " was written, past its " +
-                                         std::to_string(Desc.Width) + " bytes");
+        Sim::Violation(Sim::Rule::MappedRange, std::string(Call) + " of " + Name() + " says the range " +
+                                                   RangeText(*pWrittenRange) + " was written, past its " +
+                                                   std::to_string(Desc.Width) + " bytes");
     CheckGuard(Call);
     if (--Maps == 0)
         StopMapping();
@@ -89,9 +91,9 @@ void Resource::CheckGuard(const char* call)
         return;
     auto guard = Bytes.begin() + static_cast<std::ptrdiff_t>(Size);
     auto written = std::find_if(guard, Bytes.end(), [](uint8_t byte) { return byte != GuardValue; });
-    Violation(Rule::MappedRange, std::string(call) + ": the program wrote past the end of " + Name() +
-                                     ", a mapped buffer of " + std::to_string(Desc.Width) + " bytes, at byte " +
-                                     std::to_string(written - Bytes.begin()));
+    Sim::Violation(Sim::Rule::MappedRange, std::string(call) + ": the program wrote past the end of " + Name() +
+                                               ", a mapped buffer of " + std::to_string(Desc.Width) +
+                                               " bytes, at byte " + std::to_string(written - Bytes.begin()));
     std::fill(guard, Bytes.end(), GuardValue);
 }
 

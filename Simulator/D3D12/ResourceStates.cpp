@@ -1,8 +1,9 @@
 #include "Simulator/D3D12/ResourceStates.h"
 
 #include "Simulator/Com/Object.h"
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/Resource.h"
+#include "Simulator/Machine/Fatal.h"
+#include "Simulator/Machine/Quoting.h"
 
 #include <algorithm>
 #include <bit>
@@ -63,11 +64,13 @@ std::string StateName(D3D12_RESOURCE_STATES state)
     UINT rest = state;
     for (auto [bit, text] : Names) {
         if (rest & bit) {
-            name += (name.empty() ? "" : "|") + std::string(text);
+            if (!name.empty())
+                name += '|';
+            name += text;
             rest &= ~bit;
         }
     }
-    return rest ? name + (name.empty() ? "" : "|") + Hex(rest) : name;
+    return rest ? name + (name.empty() ? "" : "|") + Sim::Hex(rest) : name;
 }
 
 void StateTracker::Use(const char* call, Resource& resource, D3D12_RESOURCE_STATES needed)
@@ -78,11 +81,11 @@ void StateTracker::Use(const char* call, Resource& resource, D3D12_RESOURCE_STAT
     if (holds)
         return;
     if (!Promotes(resource, needed)) {
-        Violation(Rule::ResourceState, std::string(call) + " in " + Where() + " needs " + resource.Name() + " in " +
-                                           StateName(needed) + ", but it is in " + StateName(state) +
-                                           (resource.IsBuffer() ? ""
-                                                                : ", and a texture is promoted from COMMON "
-                                                                  "only to shader-resource and copy states"));
+        Sim::Violation(Sim::Rule::ResourceState, std::string(call) + " in " + Where() + " needs " + resource.Name() +
+                                                     " in " + StateName(needed) + ", but it is in " + StateName(state) +
+                                                     (resource.IsBuffer() ? ""
+                                                                          : ", and a texture is promoted from COMMON "
+                                                                            "only to shader-resource and copy states"));
         return;
     }
     resource.State = state | needed;
@@ -111,11 +114,11 @@ void StateTracker::Transition(const char* call, Resource& resource, D3D12_RESOUR
                StateName(after);
     };
     if (resource.Heap == D3D12_HEAP_TYPE_UPLOAD)
-        return Violation(Rule::BarrierState, what() + ": resources in the upload heap stay in GENERIC_READ");
+        return Sim::Violation(Sim::Rule::BarrierState, what() + ": resources in the upload heap stay in GENERIC_READ");
     if (!ValidState(before) || !ValidState(after) || before == after)
-        return Violation(Rule::BarrierState, what() + ": not a transition between two valid states");
+        return Sim::Violation(Sim::Rule::BarrierState, what() + ": not a transition between two valid states");
     if (resource.State != before)
-        return Violation(Rule::BarrierState, what() + ", but it is in " + StateName(resource.State));
+        return Sim::Violation(Sim::Rule::BarrierState, what() + ", but it is in " + StateName(resource.State));
     resource.State = after;
     resource.Promoted = Promotion::None;
 }

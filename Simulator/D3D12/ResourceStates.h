@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace Com {
+class Object;
+} // namespace Com
+
 namespace D3D12 {
 
 class Resource;
@@ -18,8 +22,6 @@ bool IsWriteState(D3D12_RESOURCE_STATES state);
 // The common state, one write state, or read states together.
 bool ValidState(D3D12_RESOURCE_STATES state);
 std::string StateName(D3D12_RESOURCE_STATES state);
-
-class Object;
 
 // The states of the resources one submitted command list uses. Messages name the list and the
 // queue.
@@ -32,7 +34,7 @@ public:
     };
 
     // `touched` is the queue's, kept from one submission to the next so that it need not grow again.
-    StateTracker(D3D12_COMMAND_LIST_TYPE queueType, const Object& list, const Object& queue,
+    StateTracker(D3D12_COMMAND_LIST_TYPE queueType, const Com::Object& list, const Com::Object& queue,
                  std::vector<ResourceUse>& touched)
         : QueueType(queueType), List(list), Queue(queue), Touched(touched)
     {
@@ -56,8 +58,8 @@ private:
     std::string Where() const;
 
     const D3D12_COMMAND_LIST_TYPE QueueType;
-    const Object& List;
-    const Object& Queue;
+    const Com::Object& List;
+    const Com::Object& Queue;
     std::vector<ResourceUse>& Touched;
 };
 

@@ -9,7 +9,7 @@
 
 namespace D3D12 {
 
-class RootSignature final : public ComObject<ID3D12RootSignature, ID3D12DeviceChild, ID3D12Object, IUnknown> {
+class RootSignature final : public Com::ComObject<ID3D12RootSignature, ID3D12DeviceChild, ID3D12Object, IUnknown> {
 public:
     static constexpr const char* Kind = "ID3D12RootSignature";
 

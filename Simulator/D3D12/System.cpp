@@ -55,7 +55,7 @@ System& Enter(const char* call)
     return System::Current();
 }
 
-System& Enter(const char* call, const Object& object)
+System& Enter(const char* call, const Com::Object& object)
 {
     System& system = Enter(call);
     object.CheckAlive(call);

@@ -45,7 +45,7 @@ public:
     Sim::Machine& Machine;
     Win32::System& Win32;
     std::vector<Adapter> Adapters;
-    ObjectRegistry Objects;
+    Com::ObjectRegistry Objects;
     DescriptorAddresses Descriptors;
     GpuAddresses Buffers;
     std::vector<Resource*> Mapped;    // in the order of their first Map
@@ -60,7 +60,7 @@ private:
 // Every Direct3D 12 call begins here: the machine's rules for a platform call, and, for a method,
 // the check that the program has not released the object it calls.
 System& Enter(const char* call);
-System& Enter(const char* call, const Object& object);
+System& Enter(const char* call, const Com::Object& object);
 
 // The simulator's object of type T behind a pointer that the program passed to `call`, checked
 // alive. A null pointer or another kind of object breaks a rule (exit code 70, whatever the
@@ -71,14 +71,13 @@ T& Ours(const char* call, Interface* pointer)
 {
     T* object = dynamic_cast<T*>(pointer);
     if (!object && !pointer)
-        Sim::Fatal(Sim::ExitCode::BrokenRule,
-                   std::string("validation: wrong-object: ") + call + " is passed a null " + T::Kind);
+        Sim::UnrecoverableViolation(Sim::Rule::WrongObject, std::string(call) + " is passed a null " + T::Kind);
     if (!object) {
-        auto* other = dynamic_cast<Object*>(pointer);
+        auto* other = dynamic_cast<Com::Object*>(pointer);
         if (!other)
             Sim::Unsupported(call, std::string("an object that the simulator did not make in place of an ") + T::Kind);
-        Sim::Fatal(Sim::ExitCode::BrokenRule, std::string("validation: wrong-object: ") + call + " is passed " +
-                                                  other->Name() + " in place of an " + T::Kind);
+        Sim::UnrecoverableViolation(Sim::Rule::WrongObject,
+                                    std::string(call) + " is passed " + other->Name() + " in place of an " + T::Kind);
     }
     object->CheckAlive(call);
     return *object;

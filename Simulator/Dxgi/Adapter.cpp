@@ -30,9 +30,9 @@ HRESULT STDMETHODCALLTYPE Adapter::GetDesc3(DXGI_ADAPTER_DESC3* pDesc)
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!pDesc)
-        return D3D12::Refused(Call, E_INVALIDARG, "null-argument", "a null description");
+        return Com::Refused(Call, E_INVALIDARG, Sim::Rule::NullArgument, "a null description");
     if (dxgi.Machine.Fails("GetDesc3"))
-        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     *pDesc = DXGI_ADAPTER_DESC3{};
     size_t length = std::min(Physical.Description.size(), std::size(pDesc->Description) - 1);
     std::copy_n(Physical.Description.begin(), length, pDesc->Description);

@@ -9,8 +9,8 @@
 
 namespace Dxgi {
 
-class Adapter final : public D3D12::ComObject<IDXGIAdapter4, IDXGIAdapter3, IDXGIAdapter2, IDXGIAdapter1, IDXGIAdapter,
-                                              IDXGIObject, IUnknown>,
+class Adapter final : public Com::ComObject<IDXGIAdapter4, IDXGIAdapter3, IDXGIAdapter2, IDXGIAdapter1, IDXGIAdapter,
+                                            IDXGIObject, IUnknown>,
                       public D3D12::AdapterSource {
 public:
     static constexpr const char* Kind = "IDXGIAdapter";

@@ -52,11 +52,13 @@ HRESULT STDMETHODCALLTYPE Factory::CreateSwapChainForHwnd(IUnknown* pDevice, HWN
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!pDesc || !ppSwapChain)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null description or output pointer");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NullArgument,
+                            "a null description or output pointer");
     auto& queue = D3D12::Ours<D3D12::CommandQueue>(Call, pDevice);
     Require(queue.Type == D3D12_COMMAND_LIST_TYPE_DIRECT, "a swap chain on a queue that is not direct");
     if (!dxgi.Win32.Windows.Find(hWnd))
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "invalid-handle", "the window handle names no window");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::InvalidHandle,
+                            "the window handle names no window");
     CheckDescription(*pDesc);
     CheckFullscreenDescription(pFullscreenDesc);
     Require(!pRestrictToOutput, "restricting the swap chain to an output");

@@ -10,7 +10,7 @@ HRESULT WINAPI CreateDXGIFactory2(UINT Flags, REFIID riid, void** ppFactory)
     if (Flags != 0)
         Sim::Unsupported(Call, "flags " + std::to_string(Flags));
     if (!ppFactory)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null output pointer");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NullArgument, "a null output pointer");
     return dxgi.Objects.Create<Dxgi::Factory>(Call, riid, ppFactory);
 }
 
@@ -26,14 +26,13 @@ HRESULT STDMETHODCALLTYPE Factory::EnumAdapterByGpuPreference(UINT Adapter, DXGI
     if (GpuPreference != DXGI_GPU_PREFERENCE_HIGH_PERFORMANCE)
         Sim::Unsupported(Call, "GPU preference " + std::to_string(GpuPreference) + " (only high performance)");
     if (!ppvAdapter)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null output pointer");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NullArgument, "a null output pointer");
     *ppvAdapter = nullptr;
     if (Adapter >= dxgi.D3D12.Adapters.size())
-        return D3D12::Failed(Call, DXGI_ERROR_NOT_FOUND,
-                             "adapter " + std::to_string(Adapter) + " of " +
-                                 std::to_string(dxgi.D3D12.Adapters.size()));
+        return Com::Failed(Call, DXGI_ERROR_NOT_FOUND,
+                           "adapter " + std::to_string(Adapter) + " of " + std::to_string(dxgi.D3D12.Adapters.size()));
     if (dxgi.Machine.Fails("EnumAdapterByGpuPreference"))
-        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     return dxgi.Objects.Make<Dxgi::Adapter>(dxgi.D3D12.Adapters[Adapter]).HandOut(riid, ppvAdapter);
 }
 

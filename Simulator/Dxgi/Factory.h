@@ -8,8 +8,8 @@
 
 namespace Dxgi {
 
-class Factory final : public D3D12::ComObject<IDXGIFactory6, IDXGIFactory5, IDXGIFactory4, IDXGIFactory3, IDXGIFactory2,
-                                              IDXGIFactory1, IDXGIFactory, IDXGIObject, IUnknown> {
+class Factory final : public Com::ComObject<IDXGIFactory6, IDXGIFactory5, IDXGIFactory4, IDXGIFactory3, IDXGIFactory2,
+                                            IDXGIFactory1, IDXGIFactory, IDXGIObject, IUnknown> {
 public:
     static constexpr const char* Kind = "IDXGIFactory";
 

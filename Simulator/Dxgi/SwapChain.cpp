@@ -40,7 +40,7 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* pDesc)
     Enter(Call);
     CheckAlive(Call);
     if (!pDesc)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null description");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NullArgument, "a null description");
     *pDesc = DXGI_SWAP_CHAIN_DESC{};
     pDesc->BufferDesc.Width = Desc.Width;
     pDesc->BufferDesc.Height = Desc.Height;
@@ -62,9 +62,9 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetFrameStatistics(DXGI_FRAME_STATISTICS* p
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!pStats)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null statistics record");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NullArgument, "a null statistics record");
     if (dxgi.Machine.Fails("GetFrameStatistics"))
-        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     if (Disjoint) {
         Disjoint = false;
         return DXGI_ERROR_FRAME_STATISTICS_DISJOINT;
@@ -88,12 +88,12 @@ HRESULT STDMETHODCALLTYPE SwapChain::SetMaximumFrameLatency(UINT MaxLatency)
     Enter(Call);
     CheckAlive(Call);
     if (MaxLatency < 1 || MaxLatency > MaxFrameLatency)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
-                              "a maximum frame latency of " + std::to_string(MaxLatency) + " (1 to " +
-                                  std::to_string(MaxFrameLatency) + ")");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::ArgumentOutOfRange,
+                            "a maximum frame latency of " + std::to_string(MaxLatency) + " (1 to " +
+                                std::to_string(MaxFrameLatency) + ")");
     if (!Waitable)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "no-waitable-object",
-                              Name() + " was made without the frame-latency waitable object");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NoWaitableObject,
+                            Name() + " was made without the frame-latency waitable object");
     if (MaxLatency < this->MaxLatency)
         Sim::Unsupported(Call, "lowering the maximum frame latency");
     Waitable->Release(MaxLatency - this->MaxLatency);
@@ -109,8 +109,8 @@ HANDLE STDMETHODCALLTYPE SwapChain::GetFrameLatencyWaitableObject()
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!Waitable) {
-        D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "no-waitable-object",
-                       Name() + " was made without the frame-latency waitable object");
+        Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NoWaitableObject,
+                     Name() + " was made without the frame-latency waitable object");
         return nullptr;
     }
     if (dxgi.Machine.Fails("GetFrameLatencyWaitableObject"))

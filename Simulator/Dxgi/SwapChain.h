@@ -37,8 +37,8 @@ namespace Dxgi {
 
 class System;
 
-class SwapChain final : public D3D12::ComObject<IDXGISwapChain3, IDXGISwapChain2, IDXGISwapChain1, IDXGISwapChain,
-                                                IDXGIDeviceSubObject, IDXGIObject, IUnknown> {
+class SwapChain final : public Com::ComObject<IDXGISwapChain3, IDXGISwapChain2, IDXGISwapChain1, IDXGISwapChain,
+                                              IDXGIDeviceSubObject, IDXGIObject, IUnknown> {
 public:
     static constexpr const char* Kind = "IDXGISwapChain";
     static constexpr UINT BufferCount = 2;

@@ -41,14 +41,13 @@ HRESULT STDMETHODCALLTYPE SwapChain::GetBuffer(UINT Buffer, REFIID riid, void** 
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (!ppSurface)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "null-argument", "a null output pointer");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::NullArgument, "a null output pointer");
     *ppSurface = nullptr;
     if (Buffer >= BufferCount)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
-                              "buffer " + std::to_string(Buffer) + " of a swap chain of " +
-                                  std::to_string(BufferCount));
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::ArgumentOutOfRange,
+                            "buffer " + std::to_string(Buffer) + " of a swap chain of " + std::to_string(BufferCount));
     if (dxgi.Machine.Fails("GetBuffer"))
-        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     Buffers[Buffer]->Revive();
     return Buffers[Buffer]->HandOut(riid, ppSurface);
 }
@@ -68,16 +67,16 @@ HRESULT STDMETHODCALLTYPE SwapChain::ResizeBuffers(UINT BufferCount, UINT Width,
     if (SwapChainFlags != Desc.Flags)
         Sim::Unsupported(Call, "a change of the swap chain's flags to " + std::to_string(SwapChainFlags));
     if (dxgi.Machine.Fails("ResizeBuffers"))
-        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     for (D3D12::Resource* buffer : Buffers)
         if (buffer->References() > 0)
-            return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "buffers-still-held",
-                                  "the program still holds " + buffer->Name());
+            return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::BuffersStillHeld,
+                                "the program still holds " + buffer->Name());
     // The program can destroy its window inside a wait of its own resize (a close dispatched while
     // it waits for the GPU): the swap chain then has no client area to take its size from.
     if (!dxgi.Win32.Windows.Find(Window))
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "destroyed-window",
-                              Name() + "'s window was destroyed; it has no client area to take the size of");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::DestroyedWindow,
+                            Name() + "'s window was destroyed; it has no client area to take the size of");
     auto [width, height] = ResolveSize(dxgi, Window, Width, Height, Call);
     MakeBuffers(width, height);
     return S_OK;

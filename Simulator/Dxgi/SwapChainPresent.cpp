@@ -1,12 +1,12 @@
 // Presenting: taking a present, and putting presents on the screen at vblanks. The screen settles
 // a shown buffer's pending work when somebody looks at its image.
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandMemory.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/Dxgi/FrameProbe.h"
 #include "Simulator/Dxgi/SwapChain.h"
 #include "Simulator/Dxgi/System.h"
+#include "Simulator/Machine/Fatal.h"
 #include "Simulator/Win32/KernelObject.h"
 
 namespace Dxgi {
@@ -35,7 +35,7 @@ HRESULT STDMETHODCALLTYPE SwapChain::Present(UINT SyncInterval, UINT Flags)
     if (timeline)
         timeline->End(slice, machine.Now(),
                       "\"flags\":" + std::to_string(Flags) + ",\"result\":\"" +
-                          (result == S_OK ? std::string("S_OK") : D3D12::ResultName(result)) + "\"");
+                          (result == S_OK ? std::string("S_OK") : Com::ResultName(result)) + "\"");
     return result;
 }
 
@@ -46,15 +46,15 @@ HRESULT SwapChain::TakePresent(UINT SyncInterval, UINT Flags, Sim::Ticks calledA
     System& dxgi = Enter(Call);
     CheckAlive(Call);
     if (SyncInterval > MaxSyncInterval)
-        return D3D12::Refused(Call, DXGI_ERROR_INVALID_CALL, "argument-out-of-range",
-                              "sync interval " + std::to_string(SyncInterval) + " (0 to " +
-                                  std::to_string(MaxSyncInterval) + ")");
+        return Com::Refused(Call, DXGI_ERROR_INVALID_CALL, Sim::Rule::ArgumentOutOfRange,
+                            "sync interval " + std::to_string(SyncInterval) + " (0 to " +
+                                std::to_string(MaxSyncInterval) + ")");
     if (SyncInterval != 1)
         Sim::Unsupported(Call, "sync interval " + std::to_string(SyncInterval) + " (only 1)");
     if (Flags & ~SupportedFlags)
         Sim::Unsupported(Call, "flags " + std::to_string(Flags) + " (only DO_NOT_WAIT and RESTART)");
     if (dxgi.Machine.Fails("Present"))
-        return D3D12::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
+        return Com::Failed(Call, E_FAIL, "PLAINPANE_SIM_FAIL");
     bool restart = (Flags & DXGI_PRESENT_RESTART) != 0;
     bool wouldBlock = !restart && !HasRoom();
     if (dxgi.TakeRefusal() || (wouldBlock && (Flags & DXGI_PRESENT_DO_NOT_WAIT))) {
@@ -87,9 +87,9 @@ void SwapChain::Take(UINT syncInterval, UINT flags, Sim::Ticks calledAt)
 {
     D3D12::Resource& buffer = *Buffers[Current];
     if (buffer.State != D3D12_RESOURCE_STATE_PRESENT)
-        D3D12::Violation(D3D12::Rule::PresentState, "IDXGISwapChain::Present of " + buffer.Name() + ", buffer " +
-                                                        std::to_string(Current) + " of " + Name() +
-                                                        ", which is in state " + std::to_string(buffer.State));
+        Sim::Violation(Sim::Rule::PresentState, "IDXGISwapChain::Present of " + buffer.Name() + ", buffer " +
+                                                    std::to_string(Current) + " of " + Name() + ", which is in state " +
+                                                    std::to_string(buffer.State));
     Sim::PresentRecord record;
     record.CallTime = calledAt;
     record.ReturnTime = Dxgi.Machine.Now();

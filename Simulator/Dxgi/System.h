@@ -43,7 +43,7 @@ public:
     Win32::System& Win32;
     Display::System& Display;
     D3D12::System& D3D12;
-    D3D12::ObjectRegistry Objects;
+    Com::ObjectRegistry Objects;
 
 private:
     void Refuse(int64_t presents);

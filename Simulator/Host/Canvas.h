@@ -4,7 +4,7 @@
 // a contrast a reader needs.
 #pragma once
 
-#include "Simulator/Display/HostWindow.h"
+#include "Simulator/Host/HostWindow.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // the program as the system's input would (Machine::Inject).
 #pragma once
 
-#include "Simulator/Display/HostWindow.h"
 #include "Simulator/Display/System.h"
+#include "Simulator/Host/HostWindow.h"
 #include "Simulator/Win32/System.h"
 
 namespace Sim {

@@ -3,8 +3,8 @@
 // (neither shows alpha).
 #pragma once
 
-#include "Simulator/Display/HostWindow.h"
 #include "Simulator/Display/Screen.h"
+#include "Simulator/Host/HostWindow.h"
 
 #include <string>
 

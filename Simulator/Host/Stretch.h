@@ -3,7 +3,7 @@
 // each window pixel the screen pixel under its centre (DXGI_SCALING_STRETCH, point-sampled).
 #pragma once
 
-#include "Simulator/Display/HostWindow.h"
+#include "Simulator/Host/HostWindow.h"
 
 #include <cstdint>
 

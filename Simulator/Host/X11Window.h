@@ -3,7 +3,7 @@
 // parts stay in the .cpp files; this header can be included with the platform's headers.
 #pragma once
 
-#include "Simulator/Display/HostWindow.h"
+#include "Simulator/Host/HostWindow.h"
 #include "Simulator/Host/InputSource.h"
 
 #include <memory>

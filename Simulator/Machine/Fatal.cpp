@@ -13,6 +13,21 @@ namespace {
 
 StopHandler Stopping;
 
+std::string Line(Rule rule, const std::string& what)
+{
+    return std::string("validation: ") + RuleName(rule) + ": " + what;
+}
+
+// A rule reported through the reporter of another kind is the simulator's own mistake.
+std::string Line(Rule rule, RuleKind kind, const std::string& what)
+{
+    const RuleRow& row = RowOf(rule);
+    if (row.Kind != kind)
+        SimulatorFault(std::string("the rule ") + row.Name + ", a " + RuleKindName(row.Kind) + ", is reported as a " +
+                       RuleKindName(kind));
+    return Line(rule, what);
+}
+
 } // namespace
 
 bool IsMachineCode(int status)
@@ -55,9 +70,9 @@ void SimulatorFault(const std::string& what)
     Fatal(ExitCode::HostFailure, "simulator fault: " + what);
 }
 
-void Violation(const char* rule, const std::string& what)
+void Violation(Rule rule, const std::string& what)
 {
-    std::string message = std::string("validation: ") + rule + ": " + what;
+    std::string message = Line(rule, RuleKind::BrokenRule, what);
     Machine* machine = Machine::CurrentOrNull();
     if (machine && machine->Config().Validation == ValidationKind::Warn)
         Warn(message);
@@ -65,9 +80,14 @@ void Violation(const char* rule, const std::string& what)
         Fatal(ExitCode::BrokenRule, message);
 }
 
-void InvalidUse(const char* rule, const std::string& what)
+void UnrecoverableViolation(Rule rule, const std::string& what)
 {
-    Warn(std::string("validation: ") + rule + ": " + what);
+    Fatal(ExitCode::BrokenRule, Line(rule, what));
+}
+
+void InvalidUse(Rule rule, const std::string& what)
+{
+    Warn(Line(rule, RuleKind::RefusedCall, what));
 }
 
 void Warn(const std::string& message)

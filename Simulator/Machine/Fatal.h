@@ -2,6 +2,8 @@
 // return the same numbers itself, and the summary line then says whose the code was.
 #pragma once
 
+#include "Simulator/Machine/Rules.h"
+
 #include <functional>
 #include <string>
 
@@ -39,15 +41,20 @@ void SetStopHandler(StopHandler handler);
 // exit code 71.
 [[noreturn]] void SimulatorFault(const std::string& what);
 
-// A broken validation rule that the platform does not answer with an error code: prints
-// `validation: RULE: what` and, with PLAINPANE_SIM_VALIDATION=abort (the default), ends the run
-// with exit code 70; with `warn` the run goes on.
-void Violation(const char* rule, const std::string& what);
+// A broken rule (a row of Rules.h of the kind BrokenRule): prints `validation: RULE: what` and,
+// with PLAINPANE_SIM_VALIDATION=abort (the default), ends the run with exit code 70; with `warn`
+// the run goes on.
+void Violation(Rule rule, const std::string& what);
 
-// Invalid use that the platform answers with an error code (a null pointer, a bad size): prints
+// A broken rule after which the call cannot go on (it has no object to work on, or no error code
+// to return): prints `validation: RULE: what` and ends the run with exit code 70, whatever
+// PLAINPANE_SIM_VALIDATION says.
+[[noreturn]] void UnrecoverableViolation(Rule rule, const std::string& what);
+
+// Invalid use that the platform answers with an error code (a row of the kind RefusedCall): prints
 // `validation: RULE: what` as a debug layer would and lets the run go on, whatever
 // PLAINPANE_SIM_VALIDATION says, so that the program sees the code as it would on the platform.
-void InvalidUse(const char* rule, const std::string& what);
+void InvalidUse(Rule rule, const std::string& what);
 
 // Prints one line without ending the run.
 void Warn(const std::string& message);

@@ -75,4 +75,11 @@ std::string Quoted(std::string_view text)
     return out;
 }
 
+std::string Hex(uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 } // namespace Sim

@@ -116,13 +116,15 @@ std::optional<ScriptEvent> ParseEvent(std::string_view text, std::string& error)
 {
     std::vector<std::string_view> words = SplitWords(text);
     std::optional<Ticks> at = words.empty() ? std::nullopt : ParseTime(words[0]);
+    // Named, not a temporary: GCC 12 misreads a literal added to a temporary string as an overlap.
+    std::string quoted = Quoted(text);
     if (!at) {
-        error = "'" + Quoted(text) + "' does not start with a time such as 500ms, 2.5s or 750us";
+        error = "'" + quoted + "' does not start with a time such as 500ms, 2.5s or 750us";
         return std::nullopt;
     }
     std::optional<ScriptVerb> verb = words.size() > 1 ? ScriptVerb::Named(words[1]) : std::nullopt;
     if (!verb) {
-        error = "'" + Quoted(text) + "': " + (words.size() > 1 ? "unknown command" : "no command after the time") +
+        error = "'" + quoted + "': " + (words.size() > 1 ? "unknown command" : "no command after the time") +
                 "; accepted: " + VerbNames();
         return std::nullopt;
     }
@@ -130,7 +132,7 @@ std::optional<ScriptEvent> ParseEvent(std::string_view text, std::string& error)
     const ScriptVerbRow& row = verb->Row();
     if (std::optional<std::string> wrong = ReadArguments(row, std::span(words).subspan(2), event)) {
         std::string accepted = ScriptArgumentsAccepted(row);
-        error = "'" + Quoted(text) + "': " + *wrong + "; accepted is TIME " + ScriptUsage(row) +
+        error = "'" + quoted + "': " + *wrong + "; accepted is TIME " + ScriptUsage(row) +
                 (accepted.empty() ? "" : "; " + accepted);
         return std::nullopt;
     }

@@ -29,7 +29,11 @@ BOOL WINAPI SetEvent(HANDLE event)
 {
     Win32::System& system = Win32::Enter("SetEvent");
     Win32::Event* found = system.Handles.FindAs<Win32::Event>(event);
-    if (!found || system.Machine.Fails("SetEvent")) {
+    if (!found) {
+        Win32::RefuseHandle("SetEvent", event, "event");
+        return FALSE;
+    }
+    if (system.Machine.Fails("SetEvent")) {
         Win32::SetThreadError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -42,7 +46,7 @@ BOOL WINAPI ResetEvent(HANDLE event)
     Win32::System& system = Win32::Enter("ResetEvent");
     Win32::Event* found = system.Handles.FindAs<Win32::Event>(event);
     if (!found) {
-        Win32::SetThreadError(ERROR_INVALID_HANDLE);
+        Win32::RefuseHandle("ResetEvent", event, "event");
         return FALSE;
     }
     found->Reset();
@@ -53,7 +57,7 @@ BOOL WINAPI CloseHandle(HANDLE object)
 {
     Win32::System& system = Win32::Enter("CloseHandle");
     if (!system.Handles.Close(object)) {
-        Win32::SetThreadError(ERROR_INVALID_HANDLE);
+        Win32::RefuseHandle("CloseHandle", object, "handle");
         return FALSE;
     }
     return TRUE;

@@ -1,7 +1,8 @@
 // Slim reader/writer locks, exclusive mode. There is one thread, so a lock that is already held
 // when it is taken again would never be released: that is a deadlock, and stops the run.
-#include "Simulator/Machine/Fatal.h"
 #include "Simulator/Win32/System.h"
+
+#include "Simulator/Machine/Fatal.h"
 
 #include <windows.h>
 
@@ -31,6 +32,6 @@ void WINAPI ReleaseSRWLockExclusive(PSRWLOCK lock)
 {
     Win32::Enter("ReleaseSRWLockExclusive");
     if (lock->Ptr != Held)
-        Sim::Violation("srw-lock-not-held", "ReleaseSRWLockExclusive releases a lock that is not held");
+        Sim::Violation(Sim::Rule::SrwLockNotHeld, "ReleaseSRWLockExclusive releases a lock that is not held");
     lock->Ptr = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "Simulator/Win32/System.h"
 
 #include "Simulator/Machine/Fatal.h"
+#include "Simulator/Machine/Quoting.h"
 #include "Simulator/Win32/SystemInput.h"
 
 namespace Win32 {
@@ -44,6 +45,13 @@ System& Enter(const char* call)
 void SetThreadError(DWORD error)
 {
     System::Current().Threads.Current().LastError = error;
+}
+
+void RefuseHandle(const char* call, HANDLE handle, const char* kind)
+{
+    Sim::InvalidUse(Sim::Rule::InvalidHandle, std::string(call) + ": " + Sim::Hex(reinterpret_cast<uintptr_t>(handle)) +
+                                                  " is not an open " + kind);
+    SetThreadError(ERROR_INVALID_HANDLE);
 }
 
 HINSTANCE ProcessInstance()

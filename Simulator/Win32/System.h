@@ -38,6 +38,10 @@ System& Enter(const char* call);
 // The calling thread's last-error value.
 void SetThreadError(DWORD error);
 
+// A handle that names no open object of the kind `call` takes ("event", "handle"), answered as the
+// platform answers it: the invalid-handle message and ERROR_INVALID_HANDLE as the last error.
+void RefuseHandle(const char* call, HANDLE handle, const char* kind);
+
 // The module instance handle the process was started with.
 HINSTANCE ProcessInstance();
 

@@ -50,11 +50,11 @@ BOOL WINAPI SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG pe
     Win32::System& system = Win32::Enter(Call);
     Win32::WaitableTimer* found = system.Handles.FindAs<Win32::WaitableTimer>(timer);
     if (!found) {
-        Win32::SetThreadError(ERROR_INVALID_HANDLE);
+        Win32::RefuseHandle(Call, timer, "waitable timer");
         return FALSE;
     }
     if (!dueTime || period < 0) {
-        Sim::InvalidUse(!dueTime ? "null-argument" : "argument-out-of-range",
+        Sim::InvalidUse(!dueTime ? Sim::Rule::NullArgument : Sim::Rule::ArgumentOutOfRange,
                         std::string(Call) + (!dueTime ? ": a null due time" : ": a negative period"));
         Win32::SetThreadError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -82,7 +82,7 @@ BOOL WINAPI CancelWaitableTimer(HANDLE timer)
     Win32::System& system = Win32::Enter("CancelWaitableTimer");
     Win32::WaitableTimer* found = system.Handles.FindAs<Win32::WaitableTimer>(timer);
     if (!found) {
-        Win32::SetThreadError(ERROR_INVALID_HANDLE);
+        Win32::RefuseHandle("CancelWaitableTimer", timer, "waitable timer");
         return FALSE;
     }
     Stop(system, *found);

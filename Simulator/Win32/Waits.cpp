@@ -1,6 +1,7 @@
 // Waiting for kernel objects, for time, and for messages.
-#include "Simulator/Machine/Fatal.h"
 #include "Simulator/Win32/System.h"
+
+#include "Simulator/Machine/Fatal.h"
 
 #include <windows.h>
 
@@ -35,7 +36,7 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
     Win32::System& system = Win32::Enter("WaitForSingleObject");
     Win32::KernelObject* object = system.Handles.Find(handle);
     if (!object) {
-        Win32::SetThreadError(ERROR_INVALID_HANDLE);
+        Win32::RefuseHandle("WaitForSingleObject", handle, "handle");
         return WAIT_FAILED;
     }
     Sim::Timeline::OpenId wait = BeginWait(system, "WaitForSingleObject");
@@ -69,9 +70,9 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
         Sim::Unsupported("MsgWaitForMultipleObjects", "waiting for all objects");
     if (count >= MaximumWaitObjects) {
         // The platform's answer to too many handles, with the message its verifier would give.
-        Sim::InvalidUse("argument-out-of-range", "MsgWaitForMultipleObjects: " + std::to_string(count) +
-                                                     " objects (at most " + std::to_string(MaximumWaitObjects - 1) +
-                                                     ")");
+        Sim::InvalidUse(Sim::Rule::ArgumentOutOfRange, "MsgWaitForMultipleObjects: " + std::to_string(count) +
+                                                           " objects (at most " +
+                                                           std::to_string(MaximumWaitObjects - 1) + ")");
         Win32::SetThreadError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
@@ -81,7 +82,7 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
     for (DWORD i = 0; i < count; ++i) {
         objects[i] = system.Handles.Find(handles[i]);
         if (!objects[i]) {
-            Win32::SetThreadError(ERROR_INVALID_HANDLE);
+            Win32::RefuseHandle("MsgWaitForMultipleObjects", handles[i], "handle");
             return WAIT_FAILED;
         }
     }

@@ -1,8 +1,9 @@
 // D3DCompileFromFile on files of the working directory: the bytecode and its reflection, the
 // messages blob with the file named as the program passed it, a missing file, and an #include
 // (there is no include handler).
-#include "Tests/D3D12/MachineFixture.h"
-#include "Tests/D3D12/ProgramScene.h"
+#include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
+#include "Tests/Support/ProvokedRules.h"
 
 #include "Simulator/Hlsl/Hlsl.h"
 
@@ -127,6 +128,10 @@ TEST_F(CompileTest, WhatIsNoFileGivesThePlatformsErrorForIt)
     EXPECT_EQ(Messages, nullptr);
 }
 
+constexpr char NullArgumentLine[] = "simulator: validation: null-argument: D3DCompileFromFile: a null file name, "
+                                    "entry point, target or bytecode pointer\n";
+[[maybe_unused]] const bool NullArgumentEntered = TestSupport::EnterProvoked(NullArgumentLine);
+
 // As the platform does, with a message as its debug layer gives; the run goes on.
 TEST_F(CompileTest, NullArgumentsFailWithInvalidArgAndAMessage)
 {
@@ -137,10 +142,7 @@ TEST_F(CompileTest, NullArgumentsFailWithInvalidArgAndAMessage)
     EXPECT_EQ(D3DCompileFromFile(L"shaders.hlsl", nullptr, nullptr, "main_ps", "ps_5_1", 0, 0, nullptr, &Messages),
               E_INVALIDARG);
     std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors.find("simulator: validation: null-argument: D3DCompileFromFile: a null file name, entry point, "
-                          "target or bytecode pointer\n"),
-              0u)
-        << errors;
+    EXPECT_EQ(errors.find(NullArgumentLine), 0u) << errors;
     EXPECT_EQ(Compile(L"shaders.hlsl", "main_ps", "ps_5_1"), S_OK);
 }
 

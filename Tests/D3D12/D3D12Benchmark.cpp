@@ -3,7 +3,7 @@
 // frame's pixels (or not, as in a headless run that nobody watches); and compiling
 // Demo/shaders.hlsl with D3DCompileFromFile. The frame's target is 0.3 ms on one core; the figures
 // are printed only.
-#include "Tests/D3D12/ProgramScene.h"
+#include "Tests/Support/ProgramScene.h"
 
 #include "Simulator/Host/Session.h"
 

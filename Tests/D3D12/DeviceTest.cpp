@@ -1,6 +1,6 @@
 // Devices per adapter and feature level, the COM chains of the objects, and descriptor handles.
-#include "Tests/D3D12/MachineFixture.h"
 #include "Tests/Support/CaseName.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include <set>
 

@@ -3,7 +3,7 @@
 // checkerboard and the clear colour; the frame's item that the first draw gives a back buffer; and
 // which frames on screen get their pixels computed: those somebody looks at.
 #include "Tests/D3D12/SceneFixture.h"
-#include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include "Simulator/D3D12/Resource.h"
 
@@ -148,7 +148,7 @@ TEST_F(FrameItemTest, TheFirstDrawSinceTheLastPresentGivesTheFrameItsItem)
 TEST_F(FrameItemTest, TheScreenShowsWhatTheFrameDrew)
 {
     ShowFrame({Item{}});
-    const Display::ScreenImage& image = Session->Display().Screen.Image();
+    const Display::ScreenImage& image = Session().Display().Screen.Image();
     ASSERT_NE(image.Pixels, nullptr);
     auto at = [&](UINT x, UINT y) {
         const uint8_t* p = image.Pixels + size_t(y) * image.RowPitch + size_t(x) * 4;
@@ -161,7 +161,7 @@ TEST_F(FrameItemTest, TheScreenShowsWhatTheFrameDrew)
 // Each frame shows the quad at (0, 0).
 class ScreenPixelsTest : public FrameItemTest {
 protected:
-    const D3D12::PixelWorkTally& Tally() { return Session->D3D12().PixelTally; }
+    const D3D12::PixelWorkTally& Tally() { return Session().D3D12().PixelTally; }
 
     void ShowFrames(int frames)
     {
@@ -189,7 +189,7 @@ TEST_F(ScreenPixelsTest, AHeadlessRunThatNobodyWatchesComputesNoPixel)
 TEST_F(ScreenPixelsTest, TheScreenComputesTheFrameOnItWhenLookedAt)
 {
     ShowFrames(3);
-    const Display::ScreenImage& image = Session->Display().Screen.Image();
+    const Display::ScreenImage& image = Session().Display().Screen.Image();
     EXPECT_EQ(Tally().Run, 2u) << "the clear and the quad of the frame on screen, not the other buffer's";
     ASSERT_NE(image.Pixels, nullptr);
     EXPECT_EQ(At(image, 10, 10), Clear);
@@ -199,7 +199,7 @@ TEST_F(ScreenPixelsTest, TheScreenComputesTheFrameOnItWhenLookedAt)
 TEST_F(ScreenPixelsTest, AnObserverOfTheScreenSeesEveryFrameDrawn)
 {
     std::vector<Pixel> seen;
-    Session->Display().Screen.Observe([&](const Sim::RefreshRecord& refresh, const Display::Screen& screen) {
+    Session().Display().Screen.Observe([&](const Sim::RefreshRecord& refresh, const Display::Screen& screen) {
         if (refresh.New && refresh.Present > 1)
             seen.push_back(At(screen.Image(), 192 + 40, 192 + 70));
     });

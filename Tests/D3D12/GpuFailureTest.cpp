@@ -1,6 +1,7 @@
 // The GPU's work meets a failure of the simulated GPU, of the shader interpreter or of its own: each
 // stops the run with one line that names the call, the queue and the failure.
-#include "Tests/D3D12/MachineFixture.h"
+#include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Work/GpuWork.h"
@@ -73,5 +74,22 @@ TEST_P(GpuFailureDeathTest, StopsTheRunNamingTheCallAndTheQueue)
 
 INSTANTIATE_TEST_SUITE_P(Layers, GpuFailureDeathTest, ::testing::ValuesIn(Failures),
                          [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.Name); });
+
+// The simulator's own inconsistency in the middle of the GPU's work takes the machine's way out:
+// exit code 71, and the trace written up to the stop.
+TEST_F(MachineTest, AnExecutionReadingMoreNotesThanItsSubmissionTookIsASimulatorFault)
+{
+    TestSupport::TemporaryFolder folder("notes");
+    Sim::Settings settings = Virtual();
+    settings.Quiet = false;
+    settings.TracePrefix = folder / "run";
+    Boot(settings);
+    D3D12::ExecutionNotes notes;
+    notes.Add(7);
+    EXPECT_EQ(notes.Next(), 7u);
+    EXPECT_EXIT(notes.Next(), ::testing::ExitedWithCode(71),
+                "^simulator: simulator fault: an execution read more notes than its submission took \\(1\\)\n"
+                ".*the machine stopped the run; the trace holds it up to the stop");
+}
 
 } // namespace

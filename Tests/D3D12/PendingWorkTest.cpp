@@ -33,7 +33,7 @@ D3D12::Resource& Simulated(ID3D12Resource* resource)
 
 class PendingWorkTest : public SceneFixture {
 protected:
-    const D3D12::PixelWorkTally& Tally() { return Session->D3D12().PixelTally; }
+    const D3D12::PixelWorkTally& Tally() { return Session().D3D12().PixelTally; }
     size_t PendingOnTarget() { return Simulated(Target.Resource).PendingWork(); }
 
     // The program's frame: the clear and a quad for each item.

@@ -2,8 +2,8 @@
 // submission; signals complete when the queue reaches them; waits hold later work back, across
 // queues; gpu-stall lengthens the next submission, gpu-ms changes the time of the later ones; fences
 // set events or block the CPU.
-#include "Tests/D3D12/MachineFixture.h"
 #include "Tests/Support/CaseName.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"

@@ -1,8 +1,9 @@
 // The validation rules of rendering, each provoked the way a program would break it: the run ends
 // with exit code 70 and one line naming the rule and the objects. The program's own frames, drawn
 // into the current back buffer and presented at once, break none of them.
-#include "Tests/D3D12/ProgramScene.h"
-#include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/ProgramScene.h"
+#include "Tests/Support/ProvokedRules.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include "Simulator/D3D12/Resource.h"
 
@@ -90,7 +91,7 @@ protected:
 struct ViolationCase {
     const char* Name;
     std::function<void(Rig&)> Break;
-    const char* Message; // a regular expression
+    const char* Message; // a regular expression, after "simulator: validation: "
 };
 
 void PrintTo(const ViolationCase& violation, std::ostream* out)
@@ -439,6 +440,7 @@ const ViolationCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rendering, RenderRules, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.Name; });
+[[maybe_unused]] const bool CasesEntered = TestSupport::EnterProvoked(Cases, &ViolationCase::Message, "validation: ");
 
 // What the rasterizer cannot do stops the run with its reason, naming the call and the queue.
 TEST_F(RenderValidation, TheRasterizersErrorsStopTheRunNamingTheCall)

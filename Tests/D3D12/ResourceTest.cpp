@@ -1,7 +1,7 @@
 // Committed resources: their addresses and descriptions, mapping, copyable footprints with
 // Direct3D 12's alignments, and copies through a pitched footprint.
-#include "Tests/D3D12/MachineFixture.h"
-#include "Tests/D3D12/ProgramScene.h"
+#include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
 
 #include "Simulator/D3D12/Resource.h"
 #include "Tests/Support/CaseName.h"

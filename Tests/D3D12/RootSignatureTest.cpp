@@ -1,8 +1,8 @@
 // Root signatures: a version 1.1 description serialised into a blob that CreateRootSignature
 // takes back; descriptions Direct3D 12 rejects give E_INVALIDARG and an error blob saying why, and
 // a blob that is not one fails to create.
-#include "Tests/D3D12/MachineFixture.h"
-#include "Tests/D3D12/ProgramScene.h"
+#include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
 
 #include <gmock/gmock.h>
 

@@ -2,8 +2,8 @@
 // record into, and a 512 x 512 render target in the common state.
 #pragma once
 
-#include "Tests/D3D12/MachineFixture.h"
-#include "Tests/D3D12/ProgramScene.h"
+#include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // PLAINPANE_SIM_SCREENSHOT: when the run ends, the image on screen is written as a PNG, read back
 // here with libpng; a run that never showed anything writes nothing and says so.
-#include "Tests/D3D12/ProgramScene.h"
-#include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/ProgramScene.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include <gmock/gmock.h>
 #include <png.h>
@@ -72,7 +72,7 @@ TEST_F(ScreenshotTest, WritesTheImageOnScreenWhenTheRunEnds)
     Execute(Queue, lists.List);
     ASSERT_EQ(Present(), S_OK);
     RunFor(Sim::FromMilliseconds(50));
-    Session->Finish(0);
+    Session().Finish(0);
 
     Image image = ReadPng(Path);
     ASSERT_EQ(image.Width, 512u);
@@ -90,7 +90,7 @@ TEST_F(ScreenshotTest, WritesTheImageOnScreenWhenTheRunEnds)
 TEST_F(ScreenshotTest, ARunThatShowedNothingWritesNothingAndSaysSo)
 {
     ::testing::internal::CaptureStderr();
-    Session->Finish(0);
+    Session().Finish(0);
     EXPECT_THAT(::testing::internal::GetCapturedStderr(),
                 ::testing::HasSubstr("no screenshot written to " + Path.string() +
                                      ": the run never showed anything on the screen"));

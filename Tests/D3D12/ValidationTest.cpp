@@ -2,7 +2,9 @@
 // break it: the run ends with exit code 70 and one line naming the rule and the objects, or, where
 // the platform's call fails with an error code, the call returns it with that line and the run
 // goes on.
-#include "Tests/D3D12/MachineFixture.h"
+#include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
+#include "Tests/Support/ProvokedRules.h"
 
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/CommandList.h"
@@ -31,7 +33,7 @@ struct Objects {
 struct ViolationCase {
     const char* Name;
     std::function<void(Objects&)> Break;
-    const char* Message; // a regular expression
+    const char* Message; // a regular expression, after "simulator: validation: "
 };
 
 void PrintTo(const ViolationCase& violation, std::ostream* out)
@@ -165,6 +167,13 @@ const ViolationCase Cases[] = {
          o.Device->CreateRenderTargetView(BackBuffer(), nullptr, start);
      },
      "use-after-release: ID3D12Device::CreateRenderTargetView uses ID3D12DescriptorHeap #1"},
+    {"ARenderTargetViewOfABuffer",
+     [](Objects& o) {
+         ID3D12Resource* buffer = SceneTest::MakeBuffer(o.Device, D3D12_HEAP_TYPE_DEFAULT, 256);
+         o.Device->CreateRenderTargetView(buffer, nullptr, o.RtvHeap->GetCPUDescriptorHandleForHeapStart());
+     },
+     "render-target-resource: ID3D12Device::CreateRenderTargetView for ID3D12Resource #[0-9]+, which was not made "
+     "to be a render target"},
     {"RecordingIntoAClosedList",
      [](Objects& o) {
          struct Nothing final : D3D12::Command {
@@ -178,6 +187,7 @@ const ViolationCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, ValidationTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.Name; });
+[[maybe_unused]] const bool CasesEntered = TestSupport::EnterProvoked(Cases, &ViolationCase::Message, "validation: ");
 
 // The rules a call enforces by failing, as Direct3D 12 does: the call returns the platform's code,
 // the simulator says which rule was broken, and the run goes on with nothing changed, so that the
@@ -218,6 +228,40 @@ const RefusedCase RefusedCases[] = {
      [](Objects& o) { return o.Direct2.List->Reset(o.Direct1.Allocator, nullptr); }, E_INVALIDARG,
      "allocator-shared: ID3D12GraphicsCommandList::Reset: ID3D12GraphicsCommandList #2 is given "
      "ID3D12CommandAllocator #1, which ID3D12GraphicsCommandList #1 is recording into"},
+    {"MappingABufferInTheDefaultHeap", [](Objects&) {},
+     [](Objects& o) {
+         void* bytes = nullptr;
+         return SceneTest::MakeBuffer(o.Device, D3D12_HEAP_TYPE_DEFAULT, 16)->Map(0, nullptr, &bytes);
+     },
+     E_INVALIDARG,
+     "map-default-heap: ID3D12Resource::Map: ID3D12Resource #[0-9]+ is in a heap that the CPU cannot read"},
+    {"AnUploadBufferMadeInTheCommonState", [](Objects&) {},
+     [](Objects& o) {
+         D3D12_HEAP_PROPERTIES upload{D3D12_HEAP_TYPE_UPLOAD, D3D12_CPU_PAGE_PROPERTY_UNKNOWN,
+                                      D3D12_MEMORY_POOL_UNKNOWN, 0, 0};
+         D3D12_RESOURCE_DESC desc = SceneTest::MakeBuffer(o.Device, D3D12_HEAP_TYPE_UPLOAD, 16)->GetDesc();
+         ID3D12Resource* made = nullptr;
+         return o.Device->CreateCommittedResource(&upload, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_COMMON,
+                                                  nullptr, IID_PPV_ARGS(&made));
+     },
+     E_INVALIDARG,
+     "upload-heap-state: ID3D12Device::CreateCommittedResource: an upload-heap resource must start in "
+     "D3D12_RESOURCE_STATE_GENERIC_READ"},
+    {"ARootSignatureFromBytesThatHoldNone", [](Objects&) {},
+     [](Objects& o) {
+         const uint8_t garbage[64] = {0x5A};
+         ID3D12RootSignature* signature = nullptr;
+         return o.Device->CreateRootSignature(0, garbage, sizeof garbage, IID_PPV_ARGS(&signature));
+     },
+     E_INVALIDARG,
+     "root-signature-blob: ID3D12Device::CreateRootSignature: the blob holds no serialised root signature"},
+    {"WaitingForAFenceWithAClosedEvent", [](Objects&) {},
+     [](Objects& o) {
+         HANDLE event = CreateEventExW(nullptr, nullptr, 0, EVENT_ALL_ACCESS);
+         CloseHandle(event);
+         return o.Fence1->SetEventOnCompletion(1, event);
+     },
+     E_INVALIDARG, "invalid-handle: ID3D12Fence::SetEventOnCompletion: the event handle is not an open handle"},
 };
 
 // What the refused calls could change: each list's recording and allocator, each allocator's
@@ -265,6 +309,14 @@ TEST_P(RefusedCallTest, ReturnsThePlatformsCodeWithAValidationMessageAndChangesN
 
 INSTANTIATE_TEST_SUITE_P(Rules, RefusedCallTest, ::testing::ValuesIn(RefusedCases),
                          [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.Name; });
+[[maybe_unused]] const bool RefusedCasesEntered = TestSupport::EnterProvoked(RefusedCases, &RefusedCase::Message,
+                                                                             "validation: ");
+
+// The tests of Direct3D 12 provoke every rule that it reports, each case with the line that names it.
+TEST(RuleCatalogueTest, EveryRuleThatDirect3D12ReportsIsProvoked)
+{
+    TestSupport::ExpectEveryRuleProvoked(Sim::InD3D12);
+}
 
 class LegalUseTest : public MachineTest {};
 

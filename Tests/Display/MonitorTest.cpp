@@ -1,8 +1,8 @@
 // The monitor's clock as the refresh rows of the trace and the compositor show it: vblanks
 // counted since the counter started, on the nominal grid, jittered reproducibly by the seed, and
 // retimed by a rate change from the next vblank on.
-#include "Tests/D3D12/MachineFixture.h"
 #include "Tests/Support/CaseName.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include <dwmapi.h>
 
@@ -27,7 +27,7 @@ protected:
         Boot(settings);
     }
 
-    const std::vector<Sim::RefreshRecord>& Refreshes() { return Session->Trace().Refreshes(); }
+    const std::vector<Sim::RefreshRecord>& Refreshes() { return Session().Trace().Refreshes(); }
 
     std::vector<Ticks> RefreshTimes()
     {
@@ -159,7 +159,7 @@ TEST_F(MonitorTest, ScreenObserversSeeEveryRefresh)
 {
     BootAt(60.0);
     std::vector<uint64_t> seen;
-    Session->Display().Screen.Observe([&seen](const Sim::RefreshRecord& refresh, const Display::Screen& screen) {
+    Session().Display().Screen.Observe([&seen](const Sim::RefreshRecord& refresh, const Display::Screen& screen) {
         seen.push_back(refresh.Count);
         EXPECT_EQ(screen.Image().Pixels, nullptr) << "nothing is on screen yet";
     });

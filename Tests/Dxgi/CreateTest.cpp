@@ -1,5 +1,6 @@
 // The factory, its adapters, and the one swap-chain description that the simulator accepts.
-#include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/ProvokedRules.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include <functional>
 
@@ -99,6 +100,10 @@ const DescriptionCase Descriptions[] = {
 INSTANTIATE_TEST_SUITE_P(Fields, DescriptionTest, ::testing::ValuesIn(Descriptions),
                          [](const ::testing::TestParamInfo<DescriptionCase>& info) { return info.param.Name; });
 
+constexpr char WrongObjectLine[] = "validation: wrong-object: IDXGIFactory2::CreateSwapChainForHwnd is passed "
+                                   "ID3D12Device #1 in place of an ID3D12CommandQueue";
+[[maybe_unused]] const bool WrongObjectEntered = TestSupport::EnterProvoked(WrongObjectLine);
+
 TEST_F(SwapChainTest, ASwapChainNeedsADirectQueueOfOurs)
 {
     Boot();
@@ -109,9 +114,7 @@ TEST_F(SwapChainTest, ASwapChainNeedsADirectQueueOfOurs)
     DXGI_SWAP_CHAIN_DESC1 desc = ProgramSwapChainDescription();
     IDXGISwapChain1* chain = nullptr;
     EXPECT_EXIT(factory->CreateSwapChainForHwnd(device, window, &desc, nullptr, nullptr, &chain),
-                ::testing::ExitedWithCode(70),
-                "validation: wrong-object: IDXGIFactory2::CreateSwapChainForHwnd is passed ID3D12Device #1 in place "
-                "of an ID3D12CommandQueue");
+                ::testing::ExitedWithCode(70), WrongObjectLine);
     ID3D12CommandQueue* copy = MakeQueue(device, D3D12_COMMAND_LIST_TYPE_COPY);
     EXPECT_EXIT(factory->CreateSwapChainForHwnd(copy, window, &desc, nullptr, nullptr, &chain),
                 ::testing::ExitedWithCode(69), "a swap chain on a queue that is not direct");

@@ -1,6 +1,6 @@
 // Frame statistics: a discontinuity once after creation and once after every change of the
 // display's timing, and otherwise the counts of the last present shown, counted since boot.
-#include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Presents and the screen: when a present reaches it, what the waitable object counts, what a
 // restart discards, and when a present is refused.
-#include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/ProvokedRules.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include "Simulator/D3D12/Resource.h"
 
@@ -153,11 +154,21 @@ TEST_F(SwapChainTest, WithoutTheWaitableObjectThreePresentsQueueAndAFourthBlocks
     EXPECT_FALSE(PresentNumber(2).ShownAt);
 }
 
+constexpr char NoWaitableObjectLine[] = "simulator: validation: no-waitable-object: "
+                                        "IDXGISwapChain2::SetMaximumFrameLatency: IDXGISwapChain #1 was made without "
+                                        "the frame-latency waitable object\n";
+[[maybe_unused]] const bool NoWaitableObjectEntered = TestSupport::EnterProvoked(NoWaitableObjectLine);
+
 TEST_F(SwapChainTest, WithoutTheWaitableObjectTheLatencyCallsAreRefused)
 {
     Start(Virtual(), false);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Chain->SetMaximumFrameLatency(1), DXGI_ERROR_INVALID_CALL);
     EXPECT_EQ(Chain->GetFrameLatencyWaitableObject(), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string(NoWaitableObjectLine) +
+                  "simulator: validation: no-waitable-object: IDXGISwapChain2::GetFrameLatencyWaitableObject: "
+                  "IDXGISwapChain #1 was made without the frame-latency waitable object\n");
     ASSERT_EQ(Present(0), S_OK);
     RunFor(FromMilliseconds(40));
     EXPECT_TRUE(PresentNumber(1).ShownAt) << "a shown present releases no waitable object";
@@ -194,13 +205,13 @@ TEST_F(SwapChainTest, TheFramesItemTravelsWithItsPresent)
     ASSERT_TRUE(Trace().Refreshes().back().Probe);
     EXPECT_EQ(Trace().Refreshes().back().Probe->Values[0], 0.25f);
     EXPECT_EQ(Trace().Refreshes().back().Probe->Values[1], -0.5f);
-    EXPECT_EQ(Session->Display().Screen.Image().Pixels, resource.Bytes.data());
-    EXPECT_EQ(Session->Display().Screen.Image().Width, 512u);
+    EXPECT_EQ(Session().Display().Screen.Image().Pixels, resource.Bytes.data());
+    EXPECT_EQ(Session().Display().Screen.Image().Width, 512u);
 }
 
 struct MisuseCase {
     const char* Name;
-    void (*Break)(SwapChainTest& test, IDXGISwapChain3* chain, ID3D12Device4* device);
+    void (*Break)(ID3D12CommandQueue* queue, IDXGISwapChain3* chain, ID3D12Device4* device);
     int ExitCode; // 70 for a broken rule, 69 for a call outside the simulated subset
     const char* Message;
 };
@@ -215,19 +226,19 @@ class MisuseTest : public SwapChainTest, public ::testing::WithParamInterface<Mi
 TEST_P(MisuseTest, StopsTheRun)
 {
     Start();
-    EXPECT_EXIT(GetParam().Break(*this, Chain, Device), ::testing::ExitedWithCode(GetParam().ExitCode),
+    EXPECT_EXIT(GetParam().Break(Queue, Chain, Device), ::testing::ExitedWithCode(GetParam().ExitCode),
                 GetParam().Message);
 }
 
 const MisuseCase Misuses[] = {
     {"PresentingOnAReleasedSwapChain",
-     [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*) {
+     [](ID3D12CommandQueue*, IDXGISwapChain3* chain, ID3D12Device4*) {
          chain->Release();
          chain->Present(1, DXGI_PRESENT_DO_NOT_WAIT);
      },
      70, "validation: use-after-release: IDXGISwapChain::Present uses IDXGISwapChain #1"},
     {"AViewOfAReleasedBackBuffer",
-     [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4* device) {
+     [](ID3D12CommandQueue*, IDXGISwapChain3* chain, ID3D12Device4* device) {
          ID3D12Resource* buffer = nullptr;
          chain->GetBuffer(1, IID_PPV_ARGS(&buffer));
          buffer->Release();
@@ -237,10 +248,30 @@ const MisuseCase Misuses[] = {
          device->CreateRenderTargetView(buffer, nullptr, heap->GetCPUDescriptorHandleForHeapStart());
      },
      70, "validation: use-after-release: ID3D12Device::CreateRenderTargetView uses ID3D12Resource #2"},
-    {"SyncIntervalZero", [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*) { chain->Present(0, 0); }, 69,
+    {"PresentingABackBufferLeftInTheRenderTargetState",
+     [](ID3D12CommandQueue* queue, IDXGISwapChain3* chain, ID3D12Device4* device) {
+         ID3D12Resource* buffer = nullptr;
+         chain->GetBuffer(0, IID_PPV_ARGS(&buffer));
+         ID3D12CommandAllocator* allocator = nullptr;
+         device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_PPV_ARGS(&allocator));
+         ID3D12GraphicsCommandList* list = nullptr;
+         device->CreateCommandList1(0, D3D12_COMMAND_LIST_TYPE_DIRECT, D3D12_COMMAND_LIST_FLAG_NONE,
+                                    IID_PPV_ARGS(&list));
+         list->Reset(allocator, nullptr);
+         D3D12_RESOURCE_BARRIER barrier{D3D12_RESOURCE_BARRIER_TYPE_TRANSITION, D3D12_RESOURCE_BARRIER_FLAG_NONE, {}};
+         barrier.Transition = {buffer, 0, D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET};
+         list->ResourceBarrier(1, &barrier);
+         list->Close();
+         Execute(queue, list);
+         chain->Present(1, 0);
+     },
+     70,
+     "validation: present-state: IDXGISwapChain::Present of ID3D12Resource #[0-9]+, buffer 0 of IDXGISwapChain #1, "
+     "which is in state 4"},
+    {"SyncIntervalZero", [](ID3D12CommandQueue*, IDXGISwapChain3* chain, ID3D12Device4*) { chain->Present(0, 0); }, 69,
      "IDXGISwapChain::Present: sync interval 0 \\(only 1\\) is outside the simulated subset"},
     {"LoweringTheFrameLatency",
-     [](SwapChainTest&, IDXGISwapChain3* chain, ID3D12Device4*) {
+     [](ID3D12CommandQueue*, IDXGISwapChain3* chain, ID3D12Device4*) {
          chain->SetMaximumFrameLatency(2);
          chain->SetMaximumFrameLatency(1);
      },
@@ -249,5 +280,6 @@ const MisuseCase Misuses[] = {
 
 INSTANTIATE_TEST_SUITE_P(Calls, MisuseTest, ::testing::ValuesIn(Misuses),
                          [](const ::testing::TestParamInfo<MisuseCase>& info) { return info.param.Name; });
+[[maybe_unused]] const bool MisusesEntered = TestSupport::EnterProvoked(Misuses, &MisuseCase::Message);
 
 } // namespace

@@ -1,6 +1,6 @@
 // ResizeBuffers and the buffers: refused while the program holds one, remade at the window's
 // client size, while presents queued before it still reach the screen from their old buffers.
-#include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/SwapChainFixture.h"
 
 #include "Simulator/D3D12/Resource.h"
 
@@ -66,15 +66,15 @@ TEST_F(ResizeTest, PresentsQueuedBeforeAResizeStillReachTheScreen)
     RunToNextRefresh();
     ASSERT_TRUE(PresentNumber(1).ShownAt);
     EXPECT_EQ(WaitableCount(), 1) << "the present made before the resize released the waitable object";
-    const Display::ScreenImage& image = Session->Display().Screen.Image();
+    const Display::ScreenImage& image = Session().Display().Screen.Image();
     EXPECT_EQ(image.Pixels, old.Bytes.data());
     EXPECT_EQ(image.Width, 512u);
     // Once a new buffer is on screen nothing holds the old one, and its bytes go.
     ASSERT_TRUE(Ready());
     ASSERT_EQ(Present(), S_OK);
     RunToNextRefresh();
-    EXPECT_EQ(Session->Display().Screen.Image().Width, 640u);
-    EXPECT_EQ(Session->Display().Screen.Image().Height, 480u);
+    EXPECT_EQ(Session().Display().Screen.Image().Width, 640u);
+    EXPECT_EQ(Session().Display().Screen.Image().Height, 480u);
     EXPECT_TRUE(old.Bytes.empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(ResizeTest, AMinimizedWindowGetsTheSmallestBuffersAndItsPresentsGoOn)
         RunToNextRefresh();
         EXPECT_TRUE(PresentNumber(present).ShownAt) << "present " << present;
     }
-    EXPECT_EQ(Session->Display().Screen.Image().Width, 8u);
+    EXPECT_EQ(Session().Display().Screen.Image().Width, 8u);
     ShowWindow(Window, SW_RESTORE);
     ASSERT_EQ(Resize(), S_OK);
     EXPECT_EQ(BufferDesc().Width, 512u);

@@ -2,7 +2,7 @@
 // 60 Hz (a vblank every 16.6667 ms from the machine's start), 1 ms of GPU time per list and 1 us
 // of CPU time per platform call. A present is called when its call begins, and its GPU work is
 // done, on an idle queue, when the call has taken the present.
-#include "Tests/Dxgi/SwapChainFixture.h"
+#include "Tests/Support/SwapChainFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include "Simulator/D3D12/Resource.h"
@@ -116,7 +116,7 @@ protected:
     std::pair<std::string, std::string> Run(uint64_t seed, const std::string& prefix)
     {
         PresentFrames(Jittered(seed, prefix), 30);
-        Session->Finish(0);
+        Session().Finish(0);
         return {Read(prefix + ".presents.csv"), Read(prefix + ".refreshes.csv")};
     }
 
@@ -151,7 +151,7 @@ TEST_F(TraceFilesTest, TheFilesWrittenAsTheRunGoesAreThoseOfTheWholeRecords)
     ASSERT_TRUE(std::any_of(trace.Presents().begin(), trace.Presents().end(), lateGpu))
         << "no present was discarded before its GPU work was done";
     ASSERT_FALSE(trace.Presents().back().ShownAt) << "the last present should still be on its way";
-    Session->Finish(0);
+    Session().Finish(0);
     EXPECT_EQ(Read(folder / "restarts.presents.csv"), Sim::PresentsCsv(trace, "Test"));
     EXPECT_EQ(Read(folder / "restarts.refreshes.csv"), Sim::RefreshesCsv(trace));
 }

@@ -14,6 +14,7 @@
 #include "Simulator/Win32/KernelObject.h"
 #include "Tests/Engine/MachineFixture.h"
 #include "Tests/Engine/PacingTrace.h"
+#include "Tests/Support/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -278,10 +279,10 @@ protected:
     {
         FaultRun run = FaultGenerator(GetParam(), mix).Draw();
         // PeerVsync queues three frames into two buffers, so that its GPU draws into buffers still
-        // queued or shown: the machine reports the rule and the run goes on. Its deeper queue needs
-        // no other bound: half a second after the faults it shows a new frame at every refresh too.
-        if (std::string(Program) == "PeerVsync")
-            run.Settings["VALIDATION"] = "warn";
+        // queued or shown: its settings have the machine report the rule, and the run goes on. Its
+        // deeper queue needs no other bound: half a second after the faults it shows a new frame at
+        // every refresh too.
+        run.Settings.merge(TestSupport::ProgramSettings(Program));
         std::string described = "seed " + std::to_string(GetParam()) +
                                 " (replay: PLAINPANE_FAULT_MIX_SEEDS=" + std::to_string(GetParam()) + " ./FaultMix" +
                                 Program + "); the run: " + run.CommandLine();

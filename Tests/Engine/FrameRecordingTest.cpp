@@ -1,6 +1,7 @@
 // The frame the program records, item by item, drawn by the simulator's GPU and read back from the
 // screen: the clear, one quad per item at its position, the items' constant slots, and no more
-// items than the constant buffer has slots for.
+// items than the constant buffer has slots for. And the tests' copy of the program's scene
+// (Tests/Support/ProgramScene.h) held to the program's: the same bytes, the same frame.
 #include "Engine/Memory/Allocate.h"
 #include "Engine/Platform/Application.h"
 #include "Engine/Platform/DemoApp.h"
@@ -9,8 +10,12 @@
 #include "Engine/Renderer/RenderItem.h"
 #include "Engine/Renderer/Renderer.h"
 #include "Tests/Engine/MachineFixture.h"
+#include "Tests/Support/ProgramScene.h"
+
+#include "Simulator/D3D12/Resource.h"
 
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -149,6 +154,59 @@ TEST_F(FrameRecording, FramesAlternateBetweenTheTwoBackBuffers)
         EXPECT_EQ(AtItem(-x, 0.0f), Background);
         EXPECT_EQ(GlobalRenderer->Presenter->BackBufferIndex, 1 - index);
     }
+}
+
+std::span<uint8_t> Contents(ID3D12Resource* resource)
+{
+    return dynamic_cast<D3D12::Resource&>(*resource).Contents();
+}
+
+bool SameBytes(ID3D12Resource* one, ID3D12Resource* other)
+{
+    std::span<uint8_t> a = Contents(one), b = Contents(other);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// The scene that the simulator's tests draw, made beside the program's on its own device: its quad,
+// its indices and its texture hold the program's bytes.
+TEST_F(FrameRecording, TheTestsSceneStartsFromTheProgramsBuffersAndTexture)
+{
+    Renderer& renderer = *GlobalRenderer;
+    SceneTest::Scene scene(renderer.Device, SceneTest::DemoShaders());
+    EXPECT_TRUE(SameBytes(scene.Vertices, renderer.VertexBuffer.Resource));
+    EXPECT_TRUE(SameBytes(scene.Indices, renderer.IndexBuffer.Resource));
+    EXPECT_TRUE(SameBytes(scene.Texture, renderer.Texture));
+    EXPECT_EQ(Contents(scene.Constants).size(), Contents(renderer.ConstantBuffer.Resource).size());
+}
+
+// The scene's frame with an item draws, pixel for pixel, what the program's frame with that item
+// puts on the screen: the same clear, pipeline, root arguments and draw.
+TEST_F(FrameRecording, TheTestsSceneDrawsTheProgramsFrame)
+{
+    ShowFrame({{0.3f, -0.15f, 0.0f}});
+    Renderer& renderer = *GlobalRenderer;
+    SceneTest::Scene scene(renderer.Device, SceneTest::DemoShaders());
+    SceneTest::Target target = SceneTest::MakeTarget(renderer.Device, 512, 512);
+    ID3D12CommandAllocator* allocator = nullptr;
+    ASSERT_EQ(renderer.Device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_PPV_ARGS(&allocator)), S_OK);
+    ID3D12GraphicsCommandList* list = nullptr;
+    ASSERT_EQ(renderer.Device->CreateCommandList1(0, D3D12_COMMAND_LIST_TYPE_DIRECT, D3D12_COMMAND_LIST_FLAG_NONE,
+                                                  IID_PPV_ARGS(&list)),
+              S_OK);
+    SceneTest::Item item{0.3f, -0.15f, 0.0f};
+    scene.RecordFrame(allocator, list, target, {&item, 1});
+    ID3D12CommandList* lists[] = {list};
+    renderer.Presenter->CommandQueue->ExecuteCommandLists(1, lists);
+    SceneTest::WaitForQueue(renderer.Device, renderer.Presenter->CommandQueue);
+    const Display::ScreenImage& screen = Session().Display().Screen.Image();
+    const auto& drawn = dynamic_cast<D3D12::Resource&>(*target.Resource);
+    ASSERT_EQ(screen.Width, 512u);
+    ASSERT_EQ(screen.Height, 512u);
+    for (uint32_t y = 0; y < 512; ++y)
+        ASSERT_EQ(std::memcmp(screen.Pixels + size_t(y) * screen.RowPitch,
+                              Contents(target.Resource).data() + size_t(y) * drawn.RowPitch, 512 * 4),
+                  0)
+            << "row " << y;
 }
 
 } // namespace

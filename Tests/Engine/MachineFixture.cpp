@@ -3,7 +3,6 @@
 #include "Engine/Platform/Clock.h"
 #include "Engine/Platform/PumpingWait.h"
 #include "Engine/Renderer/Renderer.h"
-#include "Simulator/Machine/Settings.h"
 
 #include <windows.h>
 
@@ -35,14 +34,10 @@ MachineFixture::~MachineFixture()
 
 void MachineFixture::StartMachine(const std::map<std::string, std::string>& settings)
 {
-    Sim::Environment environment{{"PLAINPANE_SIM_CLOCK", "virtual"}, {"PLAINPANE_SIM_QUIET", "1"}};
+    Sim::Environment environment{{"PLAINPANE_SIM_QUIET", "1"}};
     for (const auto& [name, value] : settings)
         environment["PLAINPANE_SIM_" + name] = value;
-    std::string error;
-    std::optional<Sim::Settings> parsed = Sim::ParseSettings(environment, error);
-    ASSERT_TRUE(parsed) << error;
-    Running = std::make_unique<Sim::Session>(*parsed);
-    Running->Start();
+    Running = TestSupport::StartSession(TestSupport::VirtualSettings(environment));
 }
 
 int MachineFixture::RunProgram(int showCommand)

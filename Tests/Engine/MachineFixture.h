@@ -1,9 +1,9 @@
-// A test that runs parts of the program, or all of it, in-process on a machine of its own with the
-// virtual clock. The engine's process-wide values are cleared before each test, since a previous
-// run in the same process leaves them pointing into its machine.
+// A test that runs parts of the program, or all of it, in-process on a machine of its own, built
+// as every test's is (Tests/Support/MachineFixture.h). The engine's process-wide values are cleared
+// before each test, since a previous run in the same process leaves them pointing into its machine.
 #pragma once
 
-#include "Simulator/Host/Session.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ protected:
     MachineFixture();
     ~MachineFixture() override;
 
-    // Builds and starts the machine; settings are given without their PLAINPANE_SIM_ prefix.
+    // Builds and starts the machine, quiet; settings are given without their PLAINPANE_SIM_ prefix.
     void StartMachine(const std::map<std::string, std::string>& settings);
     Sim::Session& Session() { return *Running; }
 

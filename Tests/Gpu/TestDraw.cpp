@@ -55,7 +55,8 @@ std::string CoverageMismatches(const RecordingPixelShader& shader, const std::fu
                 continue;
             }
             if (++mismatches <= 8) {
-                report += "(" + std::to_string(x) + ", " + std::to_string(y) + ") shaded " +
+                report += '(';
+                report += std::to_string(x) + ", " + std::to_string(y) + ") shaded " +
                           std::to_string(shader.Count(x, y)) + " times, expected " + std::to_string(expected) + "\n";
             }
         }

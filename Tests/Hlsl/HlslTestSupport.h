@@ -32,7 +32,8 @@ inline std::string ManyLocals(int count)
 {
     std::string text = "float4 main(float4 a : A) : SV_Target\n{\n    float v0 = a.x;\n";
     for (int n = 1; n < count; ++n) {
-        std::string name = "v" + std::to_string(n);
+        std::string name = "v";
+        name += std::to_string(n); // appended: GCC 12 misreads "v" + a temporary as an overlap
         text += "    float " + name + " = v" + std::to_string(n - 1) + " + 1;\n";
         if (n % 10 == 0)
             text += "    { float " + name + " = 0; }\n";

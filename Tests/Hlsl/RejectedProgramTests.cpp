@@ -183,7 +183,8 @@ TEST(Diagnostics, BoundsTheWorkOfInliningEvenWhenItFoldsAway)
     // Fifty calls of the previous function, five deep: 50^5 calls, all folding to constants.
     std::string source = "float F0() { return 1; }\n";
     for (int i = 1; i <= 5; ++i) {
-        std::string calls = "F" + std::to_string(i - 1) + "()";
+        std::string calls = "F";
+        calls += std::to_string(i - 1) + "()"; // appended: GCC 12 misreads "F" + a temporary as an overlap
         std::string sum = calls;
         for (int k = 1; k < 50; ++k)
             sum += " + " + calls;

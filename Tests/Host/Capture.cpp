@@ -65,7 +65,8 @@ std::optional<Capture> CaptureWindow(const std::string& display, const std::stri
 
 std::string Describe(const Rgb& colour)
 {
-    return "(" + std::to_string(colour.R) + ", " + std::to_string(colour.G) + ", " + std::to_string(colour.B) + ")";
+    std::string red = std::to_string(colour.R); // named: GCC 12 misreads "(" + a temporary
+    return "(" + red + ", " + std::to_string(colour.G) + ", " + std::to_string(colour.B) + ")";
 }
 
 } // namespace HostTests

@@ -1,13 +1,13 @@
 // The virtual clock: the counter starts an hour in, every platform call costs a little time, a
 // scripted stall delays the next call, and waits jump from event to event.
-#include "Tests/Machine/VirtualSession.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include <windows.h>
 
 namespace Sim {
 namespace {
 
-using Testing::StartSession;
+using TestSupport::StartSession;
 
 Ticks Counter()
 {

@@ -1,14 +1,14 @@
 // Fail points: "Call" makes every call of that name fail, "Call#N" only the Nth; a name that no
 // layer declared stops the run before the program starts.
-#include "Tests/Machine/VirtualSession.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include <windows.h>
 
 namespace Sim {
 namespace {
 
-using Testing::StartSession;
-using Testing::VirtualSettings;
+using TestSupport::StartSession;
+using TestSupport::VirtualSettings;
 
 HANDLE NewEvent()
 {

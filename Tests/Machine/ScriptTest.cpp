@@ -4,12 +4,12 @@
 
 #include "Simulator/Machine/Machine.h"
 #include "Simulator/Machine/TextParsing.h"
-#include "Tests/Machine/VirtualSession.h"
 #include "Tests/Support/CaseName.h"
+#include "Tests/Support/MachineFixture.h"
+#include "Tests/Support/MarkdownTable.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <type_traits>
 
 namespace Sim {
@@ -196,8 +196,10 @@ std::string EveryCommand()
     std::string script;
     for (const ScriptVerbRow& row : ScriptVerbs) {
         script += std::string("1s ") + row.Name;
-        for (const ScriptArgument& argument : row.Arguments())
-            script += " " + Acceptable(argument);
+        for (const ScriptArgument& argument : row.Arguments()) {
+            script += ' ';
+            script += Acceptable(argument);
+        }
         script += "; ";
     }
     return script;
@@ -208,7 +210,7 @@ TEST(ScriptTest, AMachineWithEveryLayerTakesEveryCommand)
 {
     EXPECT_EXIT(
         {
-            Testing::StartSession({{"PLAINPANE_SIM_SCRIPT", EveryCommand()}});
+            TestSupport::StartSession({{"PLAINPANE_SIM_SCRIPT", EveryCommand()}});
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
@@ -216,7 +218,7 @@ TEST(ScriptTest, AMachineWithEveryLayerTakesEveryCommand)
 
 TEST(ScriptTest, ACommandWhoseOwnerIsNotOnTheMachineStopsTheRunNamingTheOwner)
 {
-    Settings settings = Testing::VirtualSettings({{"PLAINPANE_SIM_SCRIPT", "1s stall 5; 2s gpu-ms 2"}});
+    Settings settings = TestSupport::VirtualSettings({{"PLAINPANE_SIM_SCRIPT", "1s stall 5; 2s gpu-ms 2"}});
     Machine machine(settings, nullptr);
     EXPECT_EXIT(machine.Start(), testing::ExitedWithCode(64),
                 "PLAINPANE_SIM_SCRIPT: 'gpu-ms' needs D3D12, which this run does not have");
@@ -229,21 +231,8 @@ TEST(ScriptTest, TheReadmeListsEveryCommandAsItsRowDescribesIt)
     for (const ScriptVerbRow& row : ScriptVerbs)
         expected.push_back("| `" + ScriptUsage(row) + "` | " + ScriptArgumentsAccepted(row) + " | " + row.Meaning +
                            " |");
-    std::ifstream readme(PLAINPANE_README);
-    ASSERT_TRUE(readme) << PLAINPANE_README;
-    std::vector<std::string> listed;
-    bool inTable = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (line == "| command | arguments | what happens |") {
-            inTable = true;
-            std::getline(readme, line); // the header's rule
-            continue;
-        }
-        if (inTable && !line.starts_with("|"))
-            break;
-        if (inTable)
-            listed.push_back(line);
-    }
+    std::vector<std::string> listed = TestSupport::MarkdownTableRows(PLAINPANE_README,
+                                                                     "| command | arguments | what happens |");
     EXPECT_EQ(listed, expected);
 }
 

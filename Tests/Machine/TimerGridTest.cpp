@@ -1,6 +1,6 @@
 // Timeouts expire on the system timer's interrupts: every 15.625 ms until timeBeginPeriod asks for
 // 1 ms. The machine boots on an interrupt.
-#include "Tests/Machine/VirtualSession.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include <windows.h>
 #include <timeapi.h>
@@ -8,7 +8,7 @@
 namespace Sim {
 namespace {
 
-using Testing::StartSession;
+using TestSupport::StartSession;
 
 constexpr Ticks DefaultPeriod = 156'250;
 

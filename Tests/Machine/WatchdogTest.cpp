@@ -1,6 +1,6 @@
 // A program that stops making progress ends the run with 124, naming its last platform call.
 #include "Simulator/Host/Watchdog.h"
-#include "Tests/Machine/VirtualSession.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include <csignal>
 #include <sys/socket.h>
@@ -14,8 +14,8 @@
 namespace Sim {
 namespace {
 
-using Testing::StartSession;
-using Testing::VirtualSettings;
+using TestSupport::StartSession;
+using TestSupport::VirtualSettings;
 
 TEST(WatchdogDeathTest, AProgramStillRunningFiveSecondsAfterTheWindowClosedHasHung)
 {

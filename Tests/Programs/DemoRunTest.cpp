@@ -2,6 +2,7 @@
 // they drew is read from the trace: the item of every refresh's frame.
 #include "Tests/Programs/TraceFiles.h"
 #include "Tests/Support/CaseName.h"
+#include "Tests/Support/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,15 @@ const Program Programs[] = {
     {"Plainpane50", 50.0, true},          {"Plainpane10", 10.0, true},       {"Plainpane100Raw", 100.0, false},
     {"Plainpane33", 1000.0 / 30.0, true},
 };
+
+// The table is the build's list of the ten, in its order: each program is run with its constants.
+TEST(TheTen, AreTheBuildsTen)
+{
+    std::vector<std::string> named;
+    for (const Program& program : Programs)
+        named.push_back(program.Name);
+    EXPECT_EQ(named, TestSupport::TheTenPrograms());
+}
 
 void PrintTo(const Program& program, std::ostream* out)
 {

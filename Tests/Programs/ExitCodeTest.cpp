@@ -3,6 +3,7 @@
 #include "Tests/Programs/RunProgram.h"
 #include "Tests/Programs/TraceFiles.h"
 #include "Tests/Support/CaseName.h"
+#include "Tests/Support/Programs.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,7 +98,7 @@ TEST(ProgramCodes, AProgramsCodeThatIsAlsoOneOfTheMachinesIsSaidToBeTheProgramsO
 // for a tick or in the wait for the swap chain, and one that lands on a vblank finds that wait's
 // object signalled too, which leaves the quit to the main loop.
 struct InactiveQuit {
-    const char* Program;
+    std::string Program;
     const char* Inactive; // how no window came to be active
     const char* Script;
     double QuitAt; // seconds
@@ -109,11 +111,9 @@ void PrintTo(const InactiveQuit& run, std::ostream* out)
 
 std::vector<InactiveQuit> InactiveQuits()
 {
-    const char* const programs[] = {
-        "Plainpane200",  "Plainpane200Raw", "Plainpane16",     "Plainpane100",      "Plainpane4",
-        "Plainpane5Raw", "Plainpane50",     "Plainpane10",     "Plainpane100Raw",   "Plainpane33",
-        "PeerVsync",     "PeerWaitable",    "PeerAccumulator", "PlainpaneAdaptive",
-    };
+    std::vector<std::string> programs = TestSupport::TheTenPrograms();
+    for (const std::string& lab : TestSupport::LabPrograms())
+        programs.push_back(lab);
     const std::pair<const char*, const char*> ways[] = {
         {"another program activated", "1s deactivate"},
         {"minimized", "1s minimize"},
@@ -121,7 +121,7 @@ std::vector<InactiveQuit> InactiveQuits()
         {"minimized and restored during a GPU stall", "1s gpu-stall 300; 1.05s minimize; 1.1s restore"},
     };
     std::vector<InactiveQuit> runs;
-    for (const char* program : programs)
+    for (const std::string& program : programs)
         for (const auto& [inactive, script] : ways)
             for (double quitAt : {1.5, 1.503})
                 runs.push_back({program, inactive, script, quitAt});
@@ -135,8 +135,6 @@ TEST_P(QuitWithoutActiveWindow, EndsTheProgramAtOnceWithItsCode)
     const InactiveQuit& run = GetParam();
     std::string script = std::string(run.Script) + "; " + std::to_string(run.QuitAt) + "s post-quit 7";
     std::map<std::string, std::string> settings = {{"SCRIPT", script}, {"DURATION", "5s"}};
-    if (std::string(run.Program) == "PeerVsync")
-        settings["VALIDATION"] = "warn"; // it draws into buffers still queued for the screen
     ProgramResult result = RunProgram(std::string(PLAINPANE_PROGRAM_DIR) + "/" + run.Program, settings);
     EXPECT_EQ(SummaryExitCode(result), 7) << result.Errors;
     EXPECT_EQ(result.Status, 7);

@@ -2,6 +2,7 @@
 // Right takes to move the picture, whether every refresh shows a new frame, and how deep each
 // loop's queue of presents is. Figures are in refreshes, so that each loop's class shows at any rate.
 #include "Tests/Programs/TraceFiles.h"
+#include "Tests/Support/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,32 @@ struct Peer {
     // refreshes.
     double LatencyFrom, LatencyTo;
     double QueuedFrom, QueuedTo;
-    std::map<std::string, std::string> Settings;
 };
 
 // A loop that queues three frames reads its input three refreshes before the first of them can be
 // shown, and the key waits half a refresh on average for the read; one behind the waitable object
 // reads it a refresh before. PeerVsync draws into buffers that earlier presents still queue or show
 // (two buffers, three presents queued, nothing on the platform holding its GPU work back), which the
-// machine flags: it runs with the rule reported instead of ending the run.
+// machine flags: it runs with the rule reported instead of ending the run (its settings in
+// cmake/Programs.cmake, which every run takes).
 const Peer Peers[] = {
-    {"PeerVsync", 4.0, 5.0, 3.5, 4.1, {{"VALIDATION", "warn"}}},
-    {"PeerWaitable", 1.0, 2.0, 0.9, 1.1, {}},
-    {"PeerAccumulator", 1.0, 2.0, 0.9, 1.1, {}},
+    {"PeerVsync", 4.0, 5.0, 3.5, 4.1},
+    {"PeerWaitable", 1.0, 2.0, 0.9, 1.1},
+    {"PeerAccumulator", 1.0, 2.0, 0.9, 1.1},
 };
+
+// Every program of the lab is measured: a peer here, or PlainpaneAdaptive, whose own test is
+// AdaptiveRunTest.
+TEST(LabPrograms, EachIsMeasuredHereOrInItsOwnTest)
+{
+    std::vector<std::string> measured = {"PlainpaneAdaptive"};
+    for (const Peer& peer : Peers)
+        measured.push_back(peer.Name);
+    std::vector<std::string> lab = TestSupport::LabPrograms();
+    std::sort(measured.begin(), measured.end());
+    std::sort(lab.begin(), lab.end());
+    EXPECT_EQ(measured, lab);
+}
 
 struct Case {
     Peer Loop;
@@ -94,8 +108,7 @@ protected:
     {
         const Case& c = GetParam();
         Period = 1.0 / c.RefreshHz;
-        std::map<std::string, std::string> settings = c.Loop.Settings;
-        settings["REFRESH_HZ"] = std::to_string(c.RefreshHz);
+        std::map<std::string, std::string> settings = {{"REFRESH_HZ", std::to_string(c.RefreshHz)}};
         Times = PressTimes(Period);
         Trace = RunTraced(PLAINPANE_PROGRAM_DIR, c.Loop.Name, PressScript(Times), "5s", settings);
     }

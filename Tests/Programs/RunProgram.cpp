@@ -1,4 +1,5 @@
 #include "Tests/Programs/RunProgram.h"
+#include "Tests/Support/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,11 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> Environment(const std::map<std::string, std::string>& settings)
+std::vector<std::string> Environment(const std::string& program, std::map<std::string, std::string> settings)
 {
     std::map<std::string, std::string> variables = {{"PLAINPANE_SIM_CLOCK", "virtual"},
                                                     {"PLAINPANE_SIM_DISPLAY", "headless"}};
+    settings.merge(TestSupport::ProgramSettings(program));
     for (const auto& [name, value] : settings)
         variables["PLAINPANE_SIM_" + name] = value;
     std::vector<std::string> entries;
@@ -68,7 +70,7 @@ ProgramResult RunProgram(const std::string& path, const std::map<std::string, st
         ADD_FAILURE() << "cannot make pipes";
         return result;
     }
-    std::vector<std::string> environment = Environment(settings);
+    std::vector<std::string> environment = Environment(std::filesystem::path(path).filename().string(), settings);
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment)
         environmentPointers.push_back(entry.data());

@@ -12,8 +12,9 @@ struct ProgramResult {
 };
 
 // Settings are given without their PLAINPANE_SIM_ prefix; the clock is virtual and the display
-// headless unless they say otherwise. No other PLAINPANE_SIM_ variable of the test's own
-// environment reaches the program.
+// headless unless they say otherwise, and the settings that every run of the program needs
+// (cmake/Programs.cmake: PeerVsync's rules reported) come first. No other PLAINPANE_SIM_ variable
+// of the test's own environment reaches the program.
 ProgramResult RunProgram(const std::string& path, const std::map<std::string, std::string>& settings,
                          const std::string& workingDirectory = "");
 

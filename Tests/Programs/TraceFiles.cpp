@@ -88,7 +88,7 @@ TraceFiles RunTraced(const std::string& folder, const std::string& program, cons
     settings["SCRIPT"] = script;
     settings["DURATION"] = duration;
     settings["TRACE"] = prefix;
-    settings["QUIET"] = "1";
+    settings["QUIET"] = std::string("1"); // not the literal alone, which GCC 12 misreads as an overlap
     ProgramResult result = RunProgram(folder + "/" + program, settings);
     EXPECT_EQ(result.Status, 0) << program << ": " << result.Errors;
     return ReadTrace(prefix);

@@ -1,5 +1,6 @@
 // Kernel services of the program: committed memory, slim reader/writer locks, user data and the
 // last error.
+#include "Tests/Support/ProvokedRules.h"
 #include "Tests/Win32/Win32Fixture.h"
 
 #include <cstring>
@@ -67,11 +68,14 @@ TEST_F(KernelDeathTest, TakingAHeldLockIsAHang)
                 "the program hung: AcquireSRWLockExclusive takes a lock that it already holds");
 }
 
+constexpr char FreeLockReleasedLine[] =
+    "validation: srw-lock-not-held: ReleaseSRWLockExclusive releases a lock that is not held";
+[[maybe_unused]] const bool FreeLockReleasedEntered = TestSupport::EnterProvoked(FreeLockReleasedLine);
+
 TEST_F(KernelDeathTest, ReleasingAFreeLockStopsTheRun)
 {
     SRWLOCK lock = SRWLOCK_INIT;
-    EXPECT_EXIT(ReleaseSRWLockExclusive(&lock), testing::ExitedWithCode(70),
-                "validation: srw-lock-not-held: ReleaseSRWLockExclusive releases a lock that is not held");
+    EXPECT_EXIT(ReleaseSRWLockExclusive(&lock), testing::ExitedWithCode(70), FreeLockReleasedLine);
 }
 
 // The program's rule: clear the last error first, since neither call clears it on success.

@@ -1,6 +1,7 @@
 // Waitable timers: a relative due time expires at the first timer interrupt at or after it; a
 // synchronization timer's signal is taken by the wait that sees it, a manual-reset timer's only by
 // setting it again; cancelling stops a timer and keeps its signal.
+#include "Tests/Support/ProvokedRules.h"
 #include "Tests/Win32/Win32Fixture.h"
 
 #include <timeapi.h>
@@ -134,6 +135,11 @@ TEST_F(WaitableTimerTest, ATimerClosedWhileDueLeavesNothingBehind)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+constexpr char NegativePeriodLine[] =
+    "simulator: validation: argument-out-of-range: SetWaitableTimer: a negative period\n";
+constexpr char NullDueTimeLine[] = "simulator: validation: null-argument: SetWaitableTimer: a null due time\n";
+[[maybe_unused]] const bool LinesEntered = TestSupport::EnterProvoked({NegativePeriodLine, NullDueTimeLine});
+
 TEST_F(WaitableTimerTest, ANegativePeriodOrANullDueTimeFailsWithInvalidParameter)
 {
     HANDLE timer = MakeTimer();
@@ -144,9 +150,7 @@ TEST_F(WaitableTimerTest, ANegativePeriodOrANullDueTimeFailsWithInvalidParameter
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(SetWaitableTimer(timer, nullptr, 0, nullptr, nullptr, FALSE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "simulator: validation: argument-out-of-range: SetWaitableTimer: a negative period\n"
-              "simulator: validation: null-argument: SetWaitableTimer: a null due time\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(NegativePeriodLine) + NullDueTimeLine);
     EXPECT_EQ(WaitForSingleObject(timer, 5), static_cast<DWORD>(WAIT_TIMEOUT)) << "a failed call set the timer";
 }
 

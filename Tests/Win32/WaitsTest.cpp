@@ -1,5 +1,6 @@
 // MsgWaitForMultipleObjects and PeekMessageW: waits wake only for new messages of their mask, and
 // the PM_QS_* filters take only their kinds.
+#include "Tests/Support/ProvokedRules.h"
 #include "Tests/Win32/Win32Fixture.h"
 
 #include "Simulator/Win32/System.h"
@@ -64,6 +65,10 @@ TEST_F(WaitsTest, ASignalledObjectComesFirstAndAnAutoResetOneIsTakenByTheWait)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+constexpr char TooManyObjectsLine[] =
+    "simulator: validation: argument-out-of-range: MsgWaitForMultipleObjects: 64 objects (at most 63)\n";
+[[maybe_unused]] const bool TooManyObjectsEntered = TestSupport::EnterProvoked(TooManyObjectsLine);
+
 // More handles than a wait takes fail the wait, as on the platform, and the machine says so.
 TEST_F(WaitsTest, AWaitForSixtyFourObjectsFailsWithInvalidParameter)
 {
@@ -71,8 +76,7 @@ TEST_F(WaitsTest, AWaitForSixtyFourObjectsFailsWithInvalidParameter)
     std::vector<HANDLE> handles(64, event);
     testing::internal::CaptureStderr();
     EXPECT_EQ(MsgWaitForMultipleObjects(64, handles.data(), FALSE, 10, QS_ALLINPUT), WAIT_FAILED);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "simulator: validation: argument-out-of-range: MsgWaitForMultipleObjects: 64 objects (at most 63)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), TooManyObjectsLine);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(MsgWaitForMultipleObjects(63, handles.data(), FALSE, 10, QS_ALLINPUT), WAIT_OBJECT_0);
 }

@@ -2,7 +2,7 @@
 // main window, whose procedure records the messages it receives.
 #pragma once
 
-#include "Tests/Machine/VirtualSession.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include <windows.h>
 
@@ -16,7 +16,7 @@ protected:
     void Start(Sim::Environment environment = {})
     {
         Run.reset();
-        Run = Sim::Testing::StartSession(std::move(environment));
+        Run = TestSupport::StartSession(std::move(environment));
         Received().clear();
     }
 

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, FrameTest,
 
 TEST(FrameDeathTest, AStyleOutsideTheSubsetStopsTheRun)
 {
-    auto session = Sim::Testing::StartSession();
+    auto session = TestSupport::StartSession();
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcW;

@@ -82,8 +82,8 @@ void STDMETHODCALLTYPE CommandList::ClearRenderTargetView(D3D12_CPU_DESCRIPTOR_H
     if (Type != D3D12_COMMAND_LIST_TYPE_DIRECT)
         Sim::Unsupported(ClearCall, std::string("clearing in a ") + ListTypeName(Type) + " list");
     if (!ColorRGBA || (NumRects > 0 && !pRects))
-        Sim::Fatal(Sim::ExitCode::BrokenRule,
-                   std::string("validation: null-argument: ") + ClearCall + ": a null colour or rectangle array");
+        Sim::UnrecoverableViolation(Sim::Rule::NullArgument,
+                                    std::string(ClearCall) + ": a null colour or rectangle array");
     if (NumRects > MaxRects)
         Sim::Unsupported(ClearCall, std::to_string(NumRects) + " rectangles");
     if (!Recordable(ClearCall))

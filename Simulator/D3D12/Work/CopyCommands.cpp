@@ -4,12 +4,12 @@
 // placed footprint in a buffer, at Direct3D 12's alignments.
 #include "Simulator/D3D12/CommandList.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/Footprints.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/ResourceStates.h"
 #include "Simulator/D3D12/System.h"
 #include "Simulator/D3D12/Work/GpuWork.h"
+#include "Simulator/Machine/Fatal.h"
 
 namespace D3D12 {
 
@@ -111,8 +111,9 @@ void STDMETHODCALLTYPE CommandList::CopyResource(ID3D12Resource* pDstResource, I
     if (!Recordable(CopyResourceCall))
         return;
     if (&destination == &source || !SameShape(destination, source))
-        return Violation(Rule::CopyRegion, std::string(CopyResourceCall) + " from " + source.Name() + " to " +
-                                               destination.Name() + ", which are not two resources of one shape");
+        return Sim::Violation(Sim::Rule::CopyRegion, std::string(CopyResourceCall) + " from " + source.Name() + " to " +
+                                                         destination.Name() +
+                                                         ", which are not two resources of one shape");
     UINT bytes = static_cast<UINT>(source.ContentSize());
     Record(CopyResourceCall,
            std::make_unique<CopyCommand>(CopyResourceCall, destination, source, RowCopy{0, bytes, 0, bytes, bytes, 1}));
@@ -135,8 +136,8 @@ void STDMETHODCALLTYPE CommandList::CopyTextureRegion(const D3D12_TEXTURE_COPY_L
     const D3D12_PLACED_SUBRESOURCE_FOOTPRINT& placed = pSrc->PlacedFootprint;
     D3D12_BOX box = SourceBox(placed.Footprint, pSrcBox);
     if (std::string problem = RegionProblem(texture, DstX, DstY, buffer, placed, box); !problem.empty())
-        return Violation(Rule::CopyRegion, std::string(CopyRegionCall) + " from " + buffer.Name() + " to " +
-                                               texture.Name() + ": " + problem);
+        return Sim::Violation(Sim::Rule::CopyRegion, std::string(CopyRegionCall) + " from " + buffer.Name() + " to " +
+                                                         texture.Name() + ": " + problem);
     RowCopy rows{placed.Offset + UINT64{box.top} * placed.Footprint.RowPitch + UINT64{box.left} * BytesPerTexel,
                  placed.Footprint.RowPitch,
                  UINT64{DstY} * texture.RowPitch + UINT64{DstX} * BytesPerTexel,

@@ -5,7 +5,6 @@
 // the first draw into a back buffer since it was last presented, gives the frame its item.
 #include "Simulator/D3D12/CommandList.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandAllocator.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/PipelineState.h"
@@ -16,6 +15,7 @@
 #include "Simulator/D3D12/Work/DrawWork.h"
 #include "Simulator/D3D12/Work/GpuWork.h"
 #include "Simulator/D3D12/Work/RootPromises.h"
+#include "Simulator/Machine/Fatal.h"
 
 #include <cstring>
 
@@ -109,7 +109,7 @@ void DrawCommand::Submit(const SubmissionContext& context)
 void DrawCommand::Execute(const ExecutionContext& context)
 {
     bool writable = WritableTarget(DrawCall, context, Target, context.Notes.Next());
-    Reached(DrawCall, context, static_cast<const Object&>(Pipeline));
+    Reached(DrawCall, context, static_cast<const Com::Object&>(Pipeline));
     for (const RootArgument& argument : Arguments)
         if (argument.Heap)
             Reached(DrawCall, context, *argument.Heap);
@@ -198,10 +198,11 @@ bool ConstantsFit(const GraphicsState& bound, const ShaderStage& stage)
         const RootArgument& argument = bound.Arguments[binding.Parameter];
         UINT64 bytes = reflection.ConstantBufferBytes(binding.Register, binding.Space);
         if (argument.Offset + bytes > argument.Buffer->Desc.Width) {
-            Violation(Rule::DescriptorRange, std::string(DrawCall) + ": the shaders read " + std::to_string(bytes) +
-                                                 " bytes of constants at offset " + std::to_string(argument.Offset) +
-                                                 " of " + argument.Buffer->Name() + ", past its " +
-                                                 std::to_string(argument.Buffer->Desc.Width) + " bytes");
+            Sim::Violation(Sim::Rule::DescriptorRange, std::string(DrawCall) + ": the shaders read " +
+                                                           std::to_string(bytes) + " bytes of constants at offset " +
+                                                           std::to_string(argument.Offset) + " of " +
+                                                           argument.Buffer->Name() + ", past its " +
+                                                           std::to_string(argument.Buffer->Desc.Width) + " bytes");
             return false;
         }
     }
@@ -228,7 +229,7 @@ void STDMETHODCALLTYPE CommandList::DrawIndexedInstanced(UINT IndexCountPerInsta
     if (missing.empty())
         missing = MissingArgument(Bound, Bound.Pipeline->Pixel);
     if (!missing.empty())
-        return Violation(Rule::DrawState, std::string(DrawCall) + " in " + Name() + " " + missing);
+        return Sim::Violation(Sim::Rule::DrawState, std::string(DrawCall) + " in " + Name() + " " + missing);
     if (!ConstantsFit(Bound, Bound.Pipeline->Vertex) || !ConstantsFit(Bound, Bound.Pipeline->Pixel))
         return;
     Record(DrawCall,

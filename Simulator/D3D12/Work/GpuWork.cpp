@@ -1,6 +1,5 @@
 #include "Simulator/D3D12/Work/GpuWork.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/Gpu/Gpu.h"
@@ -23,16 +22,16 @@ std::string Executed(const char* call, const CommandQueue& queue)
 
 } // namespace
 
-void Reached(const char* call, const ExecutionContext& context, const Object& object)
+void Reached(const char* call, const ExecutionContext& context, const Com::Object& object)
 {
     if (object.Released())
-        Violation(Rule::ExecuteReleasedObject,
-                  Executed(call, context.Queue) + " uses " + object.Name() + ", which the program released");
+        Sim::Violation(Sim::Rule::ExecuteReleasedObject,
+                       Executed(call, context.Queue) + " uses " + object.Name() + ", which the program released");
 }
 
 bool Reached(const char* call, const ExecutionContext& context, const Resource& resource)
 {
-    Reached(call, context, static_cast<const Object&>(resource));
+    Reached(call, context, static_cast<const Com::Object&>(resource));
     return !resource.Bytes.empty();
 }
 
@@ -45,9 +44,9 @@ bool WritableTarget(const char* call, const ExecutionContext& context, const Res
         return false;
     uint64_t later = target.Presentations.Taken() - presentsAtSubmission;
     if (target.Presentations > later)
-        Violation(Rule::DrawDisplayedBuffer, Executed(call, context.Queue) + " draws into " + target.Name() +
-                                                 ", which a present made before the list was submitted still "
-                                                 "shows or queues for the screen");
+        Sim::Violation(Sim::Rule::DrawDisplayedBuffer, Executed(call, context.Queue) + " draws into " + target.Name() +
+                                                           ", which a present made before the list was submitted still "
+                                                           "shows or queues for the screen");
     return true;
 }
 

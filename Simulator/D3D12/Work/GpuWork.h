@@ -9,15 +9,18 @@
 #include <functional>
 #include <stdexcept>
 
+namespace Com {
+class Object;
+} // namespace Com
+
 namespace D3D12 {
 
-class Object;
 class Resource;
 
 // False when the resource's bytes are gone with it, after the rule execute-released-object.
 bool Reached(const char* call, const ExecutionContext& context, const Resource& resource);
 // The rule execute-released-object for any other object the command uses.
-void Reached(const char* call, const ExecutionContext& context, const Object& object);
+void Reached(const char* call, const ExecutionContext& context, const Com::Object& object);
 
 // `presentsAtSubmission`: the target's Presentations.Taken() when the list was submitted.
 bool WritableTarget(const char* call, const ExecutionContext& context, const Resource& target,

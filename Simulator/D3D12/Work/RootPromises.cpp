@@ -1,11 +1,11 @@
 #include "Simulator/D3D12/Work/RootPromises.h"
 
-#include "Simulator/Com/Validation.h"
 #include "Simulator/D3D12/CommandQueue.h"
 #include "Simulator/D3D12/DescriptorHeap.h"
 #include "Simulator/D3D12/PipelineState.h"
 #include "Simulator/D3D12/Resource.h"
 #include "Simulator/D3D12/RootSignature.h"
+#include "Simulator/Machine/Fatal.h"
 
 #include <algorithm>
 #include <span>
@@ -38,11 +38,12 @@ void CheckData(const char* call, const ExecutionContext& context, const RootSign
 {
     if (DigestOf(argument) == argument.StaticDigest)
         return;
-    Violation(Rule::StaticData, Executed(call, context) + " reads " + std::to_string(argument.StaticBytes) +
-                                    " bytes of constants at offset " + std::to_string(argument.Offset) + " of " +
-                                    argument.Buffer->Name() + " that changed after the list was recorded, though " +
-                                    "root parameter " + std::to_string(parameter) + " of " + signature.Name() +
-                                    " declares them DATA_STATIC until the GPU has finished the list");
+    Sim::Violation(Sim::Rule::StaticData, Executed(call, context) + " reads " + std::to_string(argument.StaticBytes) +
+                                              " bytes of constants at offset " + std::to_string(argument.Offset) +
+                                              " of " + argument.Buffer->Name() +
+                                              " that changed after the list was recorded, though " + "root parameter " +
+                                              std::to_string(parameter) + " of " + signature.Name() +
+                                              " declares them DATA_STATIC until the GPU has finished the list");
 }
 
 void CheckTable(const char* call, const ExecutionContext& context, const RootSignature& signature, UINT parameter,
@@ -58,11 +59,11 @@ void CheckTable(const char* call, const ExecutionContext& context, const RootSig
             UINT index = argument.FirstDescriptor + range.Offset + k;
             if (heap.WrittenAt(index) <= argument.HeapWritesWhenSet)
                 continue;
-            Violation(Rule::StaticDescriptors,
-                      Executed(call, context) + " reads descriptor " + std::to_string(index) + " of " + heap.Name() +
-                          ", which was written after the list set the table of root parameter " +
-                          std::to_string(parameter) + " of " + signature.Name() +
-                          ", whose range does not declare DESCRIPTORS_VOLATILE");
+            Sim::Violation(Sim::Rule::StaticDescriptors,
+                           Executed(call, context) + " reads descriptor " + std::to_string(index) + " of " +
+                               heap.Name() + ", which was written after the list set the table of root parameter " +
+                               std::to_string(parameter) + " of " + signature.Name() +
+                               ", whose range does not declare DESCRIPTORS_VOLATILE");
             return;
         }
     }

@@ -2,10 +2,21 @@
 
 namespace Hlsl {
 
+// Appended piece by piece: GCC 12 misreads a literal added to a temporary string as an overlap
+// (-Wrestrict), so messages start from a string, never from a literal plus a temporary.
+std::string Quote(std::string_view text)
+{
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
 void Diagnostics::Line(Location where, std::string_view kind, std::string_view message)
 {
     Text += FileName;
-    Text += "(" + std::to_string(where.Line) + "," + std::to_string(where.Column) + "): ";
+    Text += '(';
+    Text += std::to_string(where.Line) + "," + std::to_string(where.Column) + "): ";
     Text += kind;
     Text += ": ";
     Text += message;

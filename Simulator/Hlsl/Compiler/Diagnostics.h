@@ -14,6 +14,9 @@ struct Location {
 // Thrown to stop compiling at once; its message has already been reported.
 struct CompileAborted {};
 
+// A name or a type as messages quote it: 'text'.
+std::string Quote(std::string_view text);
+
 class Diagnostics {
 public:
     static constexpr int MaxErrors = 20;

@@ -79,7 +79,7 @@ Value Lowerer::Construct(const Type& type, const Expr& e, std::vector<Value>& ar
     for (size_t i = 0; i < args.size(); ++i) {
         if (!args[i].T.IsNumeric()) {
             Report.Error(e.Operands[i]->Where,
-                         "'" + ToString(type) + "' cannot be constructed from '" + ToString(args[i].T) + "'");
+                         Quote(ToString(type)) + " cannot be constructed from '" + ToString(args[i].T) + "'");
             return Value::Error();
         }
         Value part = ConvertScalars(args[i], type.Scalar);
@@ -88,7 +88,7 @@ Value Lowerer::Construct(const Type& type, const Expr& e, std::vector<Value>& ar
     if (args.size() == 1 && args[0].T.Form == TypeForm::Scalar)
         return Splat(type, slots[0]);
     if (slots.size() != type.Components()) {
-        Report.Error(e.Where, "'" + ToString(type) + "' needs " + std::to_string(type.Components()) +
+        Report.Error(e.Where, Quote(ToString(type)) + " needs " + std::to_string(type.Components()) +
                                   " components, not " + std::to_string(slots.size()));
         return Value::Error();
     }
@@ -105,7 +105,7 @@ std::optional<Type> Lowerer::IntrinsicType(const Expr& e, std::vector<Value>& ar
         common.T = *type;
     }
     if (!common.T.IsNumeric()) {
-        Report.Error(e.Where, "'" + std::string(e.Text) + "' cannot take '" + ToString(common.T) + "'");
+        Report.Error(e.Where, Quote(e.Text) + " cannot take '" + ToString(common.T) + "'");
         return std::nullopt;
     }
     if (floatOnly)
@@ -126,8 +126,7 @@ Value Lowerer::Intrinsic(const Expr& e, std::vector<Value>& args, bool& known)
         return Value::Error();
     std::string_view name = e.Text;
     if (args.size() != info->Arity) {
-        Report.Error(e.Where, "'" + std::string(name) + "' takes " + Count(info->Arity) + ", not " +
-                                  std::to_string(args.size()));
+        Report.Error(e.Where, Quote(name) + " takes " + Count(info->Arity) + ", not " + std::to_string(args.size()));
         return Value::Error();
     }
     if (name == "mul")
@@ -302,7 +301,7 @@ Value Lowerer::LowerMethodCall(const Expr& e)
         return object;
     std::string method(e.Text);
     if (object.T.Form != TypeForm::Texture) {
-        Report.Error(e.Where, "'" + ToString(object.T) + "' has no method '" + method + "'");
+        Report.Error(e.Where, Quote(ToString(object.T)) + " has no method '" + method + "'");
         return Value::Error();
     }
     if (e.Text != "Sample") {

@@ -7,15 +7,6 @@ namespace Hlsl {
 
 uint32_t ConstantComponentOffset(const ConstantMember& member, uint32_t index); // ConstantBufferLayout.cpp
 
-namespace {
-
-std::string Quote(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
-
-} // namespace
-
 Value Lowerer::Splat(const Type& type, uint32_t slot) const
 {
     return MakeValue(type, std::vector<uint32_t>(type.Components(), slot));
@@ -85,7 +76,7 @@ Value Lowerer::LowerName(const Expr& e)
         return v;
     }
     if (FunctionByName.count(e.Text))
-        Report.Error(e.Where, "'" + std::string(e.Text) + "' is a function, not a value");
+        Report.Error(e.Where, Quote(e.Text) + " is a function, not a value");
     else
         Report.Error(e.Where, "undeclared identifier " + Quote(e.Text));
     return Value::Error();
@@ -144,7 +135,7 @@ Value Lowerer::LowerMember(const Expr& e)
             v.Slots.push_back(base.Slots[index]);
         return v;
     }
-    Report.Error(e.Where, "'" + ToString(base.T) + "' has no member " + Quote(e.Text));
+    Report.Error(e.Where, Quote(ToString(base.T)) + " has no member " + Quote(e.Text));
     return Value::Error();
 }
 
@@ -402,7 +393,7 @@ std::optional<Place> Lowerer::ResolvePlace(const Expr& e)
             place.Components.push_back(base->Components[index]);
         return place;
     }
-    Report.Error(e.Where, "'" + ToString(base->T) + "' has no member " + Quote(e.Text));
+    Report.Error(e.Where, Quote(ToString(base->T)) + " has no member " + Quote(e.Text));
     return std::nullopt;
 }
 

@@ -31,7 +31,7 @@ void Lowerer::DeclareGlobalName(std::string_view name, Location where)
 {
     auto [it, added] = GlobalNames.try_emplace(name, where);
     if (!added)
-        Report.Error(where, "'" + std::string(name) + "' is already declared");
+        Report.Error(where, Quote(name) + " is already declared");
 }
 
 const StructType* Lowerer::FindStruct(std::string_view name, Location use) const
@@ -46,7 +46,7 @@ Type Lowerer::ResolveType(const TypeName& name, bool allowResources)
 {
     if (name.Name == "Texture2D" || name.Name == "SamplerState") {
         if (!allowResources) {
-            Report.Error(name.Where, "'" + std::string(name.Name) + "' is only supported as a global");
+            Report.Error(name.Where, Quote(name.Name) + " is only supported as a global");
             return Type::Error();
         }
         if (!name.TemplateArg.empty() && name.TemplateArg != "float4") {
@@ -80,8 +80,8 @@ void Lowerer::DeclareStructs()
             }
             for (const StructField& other : s.Fields) {
                 if (other.Name == field.Name)
-                    Report.Error(field.Where, "'" + std::string(field.Name) + "' is already a member of '" +
-                                                  std::string(s.Name) + "'");
+                    Report.Error(field.Where,
+                                 Quote(field.Name) + " is already a member of '" + std::string(s.Name) + "'");
             }
             if (s.Components + type.Components() > MaxStructComponents) {
                 Report.Error(field.Where, "struct '" + std::string(s.Name) + "' has more than " +
@@ -101,8 +101,8 @@ void Lowerer::DeclareStructs()
 void Lowerer::CheckRegisterClass(const std::optional<RegisterBinding>& binding, char wanted, std::string_view name)
 {
     if (binding && binding->Class != wanted)
-        Report.Error(binding->Where, "'" + std::string(name) + "' needs a '" + std::string(1, wanted) +
-                                         "' register, not '" + std::string(1, binding->Class) + "'");
+        Report.Error(binding->Where, Quote(name) + " needs a '" + std::string(1, wanted) + "' register, not '" +
+                                         std::string(1, binding->Class) + "'");
 }
 
 void Lowerer::DeclareConstantBuffers()
@@ -201,7 +201,7 @@ void Lowerer::CheckFunction(size_t index)
     InlineBody(index, std::move(params));
     const Type& returnType = ReturnTypes[index];
     if (returnType.Form != TypeForm::Void && !returnType.IsError() && !AlwaysReturns(*f.Body))
-        Report.Error(f.Where, "'" + std::string(f.Name) + "': not all control paths return a value");
+        Report.Error(f.Where, Quote(f.Name) + ": not all control paths return a value");
     Out = nullptr;
 }
 

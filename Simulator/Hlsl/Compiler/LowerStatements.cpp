@@ -19,7 +19,7 @@ Variable& Lowerer::Declare(std::string_view name, Location where, Type type, std
 {
     Scope& scope = Scopes.back();
     if (scope.ByName.contains(name))
-        Report.Error(where, "'" + std::string(name) + "' is already declared in this scope");
+        Report.Error(where, Quote(name) + " is already declared in this scope");
     scope.ByName.insert({name, scope.Variables.size()});
     return scope.Variables.emplace_back(Variable{name, type, std::move(slots), isConst, Active});
 }

@@ -3,7 +3,7 @@
 // waitable object, and a maximum frame latency of 1.
 #pragma once
 
-#include "Tests/D3D12/MachineFixture.h"
+#include "Tests/Support/MachineFixture.h"
 
 #include "Simulator/Win32/KernelObject.h"
 
@@ -81,11 +81,11 @@ protected:
     }
 
     // The waitable object's count, seen from inside the machine.
-    int64_t WaitableCount() { return Session->Win32().Handles.FindAs<Win32::Semaphore>(Waitable)->CurrentCount(); }
+    int64_t WaitableCount() { return Session().Win32().Handles.FindAs<Win32::Semaphore>(Waitable)->CurrentCount(); }
     bool Ready(DWORD milliseconds = 0) { return WaitForSingleObject(Waitable, milliseconds) == WAIT_OBJECT_0; }
     HRESULT Present(UINT flags = DXGI_PRESENT_DO_NOT_WAIT) { return Chain->Present(1, flags); }
 
-    const Sim::Trace& Trace() { return Session->Trace(); }
+    const Sim::Trace& Trace() { return Session().Trace(); }
     const Sim::PresentRecord& PresentNumber(uint32_t number) { return Trace().Presents().at(number - 1); }
     // The first refresh after `time`, from the trace: run far enough first.
     const Sim::RefreshRecord& FirstRefreshAfter(Sim::Ticks time)

@@ -1,4 +1,4 @@
-#include "Tests/D3D12/ProgramScene.h"
+#include "Tests/Support/ProgramScene.h"
 
 #include "Simulator/D3D12/Resource.h"
 

@@ -2,9 +2,9 @@
 // the program: its inside is the program's client area (the host's window manager draws the frame).
 //
 // It is implemented with the host's window system, whose headers clash with the platform's, so this
-// interface uses plain C++ types only, and what the user does comes back in the script's own terms.
-// It lives in namespace Sim rather than Display because Xlib declares a type named `Display` at
-// global scope, in the very files that implement it.
+// interface uses plain C++ types only, and what the user does comes back in the script's own terms:
+// it is the host's seam between its files that include Xlib and those that include the platform's
+// headers.
 #pragma once
 
 #include "Simulator/Machine/Script.h"

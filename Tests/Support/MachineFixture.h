@@ -1,14 +1,45 @@
-// A virtual-time machine with every layer, built fresh for each test, and the Direct3D 12
-// objects most tests start from. The Display and DXGI tests use it too.
+// The machine of the tests: every layer on the virtual clock, built fresh for each test from the
+// settings a real run reads, given in a user's words (environment variables) or as Settings, and
+// the Direct3D 12 objects most tests start from. Every test folder builds its machine here.
 #pragma once
 
 #include "Simulator/Host/Session.h"
+#include "Simulator/Machine/Settings.h"
 
 #include <d3d12.h>
 #include <dxgi1_6.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+
+namespace TestSupport {
+
+// The settings of a virtual-time run with `environment` added; a bad setting fails the test.
+inline Sim::Settings VirtualSettings(Sim::Environment environment = {})
+{
+    environment.emplace("PLAINPANE_SIM_CLOCK", "virtual");
+    std::string error;
+    std::optional<Sim::Settings> settings = Sim::ParseSettings(environment, error);
+    EXPECT_TRUE(settings) << error;
+    return settings.value_or(Sim::Settings{});
+}
+
+// A started session: the script is scheduled and the fail points are checked.
+inline std::unique_ptr<Sim::Session> StartSession(const Sim::Settings& settings, std::string application = "Plainpane")
+{
+    auto session = std::make_unique<Sim::Session>(settings, std::move(application));
+    session->Start();
+    return session;
+}
+
+inline std::unique_ptr<Sim::Session> StartSession(Sim::Environment environment = {})
+{
+    return StartSession(VirtualSettings(std::move(environment)));
+}
+
+} // namespace TestSupport
 
 // A command list with its allocator; the list starts closed and empty, and executing it costs one
 // list's GPU time.
@@ -33,14 +64,15 @@ protected:
         return settings;
     }
 
-    void Boot(const Sim::Settings& settings = Virtual())
+    // `application` is the program's name, as the trace reports it.
+    void Boot(const Sim::Settings& settings = Virtual(), std::string application = "Test")
     {
-        Session.reset();
-        Session = std::make_unique<Sim::Session>(settings, "Test");
-        Session->Start();
+        Running.reset();
+        Running = TestSupport::StartSession(settings, std::move(application));
     }
 
-    Sim::Machine& Machine() { return Session->Machine(); }
+    Sim::Session& Session() { return *Running; }
+    Sim::Machine& Machine() { return Running->Machine(); }
     Sim::Ticks Now() { return Machine().Now(); }
 
     // Lets machine time pass, running every event on the way.
@@ -84,5 +116,5 @@ protected:
         return recorder;
     }
 
-    std::unique_ptr<Sim::Session> Session;
+    std::unique_ptr<Sim::Session> Running;
 };

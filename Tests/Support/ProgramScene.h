@@ -3,7 +3,8 @@
 // one copy on a copy queue that the CPU waits for; a mapped 512-byte constant buffer of two
 // slots; the root signature, the shaders of a file and the pipeline. A render target of the
 // program's kind, and the frame's recording in steps that tests can take apart. A call that fails
-// throws std::runtime_error.
+// throws std::runtime_error. The engine's tests hold it to the program's own (FrameRecordingTest):
+// the same buffers and texture, the same frame to the pixel.
 #pragma once
 
 #include <d3d12.h>
