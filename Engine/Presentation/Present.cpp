@@ -89,6 +89,16 @@ bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds)
     return true;
 }
 
+bool PeekFrameStatistics(Presenter* presenter, DXGI_FRAME_STATISTICS& statistics)
+{
+    if (presenter->DisjointOwed)
+        return false;
+    statistics = DXGI_FRAME_STATISTICS{};
+    HRESULT result = presenter->SwapChain->GetFrameStatistics(&statistics);
+    presenter->DisjointOwed = result == DXGI_ERROR_FRAME_STATISTICS_DISJOINT;
+    return SUCCEEDED(result);
+}
+
 bool Present(Presenter* presenter, bool restart)
 {
     UINT flags = (FrameLatencyWaitable ? DXGI_PRESENT_DO_NOT_WAIT : 0) | (restart ? DXGI_PRESENT_RESTART : 0);
@@ -106,7 +116,9 @@ bool Present(Presenter* presenter, bool restart)
     presenter->FenceValue += 1;
     presenter->CommandQueue->Signal(presenter->Fence, presenter->FenceValue);
     DXGI_FRAME_STATISTICS statistics{};
-    HRESULT result = presenter->SwapChain->GetFrameStatistics(&statistics);
+    HRESULT result = presenter->DisjointOwed ? DXGI_ERROR_FRAME_STATISTICS_DISJOINT
+                                             : presenter->SwapChain->GetFrameStatistics(&statistics);
+    presenter->DisjointOwed = false;
     if (SUCCEEDED(result)) {
         FeedTiming(presenter, statistics);
         return true;

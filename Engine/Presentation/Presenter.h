@@ -44,6 +44,8 @@ struct Presenter {
 
     // How often the model has been reset: refresh indices from before a reset mean nothing after it.
     uint32_t TimingResets = 0;
+    // A discontinuity the statistics reported between presents, owed to the next present.
+    bool DisjointOwed = false;
     // How often the back buffers have been released by a resize: a frame recorded against the
     // buffers of an earlier generation must not be executed.
     uint32_t BufferGeneration = 0;
@@ -74,6 +76,10 @@ bool Present(Presenter* presenter, bool restart);
 // that met the report does, which renumbers the refreshes, and returns true. A sample it reads is
 // not taken: the next present reads it again.
 bool RebuildTimingIfInterrupted(Presenter* presenter);
+// The swap chain's statistics between presents, for a loop that asks what reached the screen. A
+// discontinuity they report is left to the next present, which rebuilds the model as if it had read
+// it itself; false then, and when the call fails.
+bool PeekFrameStatistics(Presenter* presenter, DXGI_FRAME_STATISTICS& statistics);
 // Waits on the frame-latency object, dispatching messages, for at most `milliseconds`. A signal
 // taken is one fewer owed, and leaves a wait made for the next present until a present uses it: a
 // present the swap chain then refuses does not lose it.

@@ -224,6 +224,19 @@ TEST(PlainpaneAdaptive, FollowsAStepOfTheGpuTimeUpAndDown)
     EXPECT_NEAR(down, before, 0.05);
 }
 
+// The program stalls just after a present, until after that frame's refresh: the wait that then
+// sees the frame's GPU work done returns after the refresh, though the work ended before it and
+// the frame was shown on time, as on a loaded machine whose scheduler runs the program late. Taken
+// for a late frame, it would send the next frame a refresh further and leave one without a new
+// frame. At 60 Hz a frame presents about 2 ms before its refresh; each stall begins 1 to 1.5 ms
+// before one.
+TEST(PlainpaneAdaptive, AWaitThatReturnsLateDoesNotTakeAFrameShownOnTimeForALateOne)
+{
+    TraceFiles trace = RunTraced("PlainpaneAdaptive", {{"SCRIPT", "1.9985s stall 2; 2.499s stall 2; 2.9988s stall 2"},
+                                                       {"DURATION", "3.5s"}});
+    EXPECT_EQ(Repeats(trace, Settled), 0);
+}
+
 class AdaptiveWithJitterOnSeed : public testing::TestWithParam<int> {};
 
 // With vblank jitter the frames made before the timing model settles reach the screen a refresh
