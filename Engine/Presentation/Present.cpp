@@ -130,9 +130,12 @@ bool Present(Presenter* presenter, bool restart)
 
 bool RebuildTimingIfInterrupted(Presenter* presenter)
 {
+    // A discontinuity a peek at the statistics already took is owed to this rebuild too.
     DXGI_FRAME_STATISTICS statistics{};
-    if (presenter->SwapChain->GetFrameStatistics(&statistics) != DXGI_ERROR_FRAME_STATISTICS_DISJOINT)
+    if (!presenter->DisjointOwed &&
+        presenter->SwapChain->GetFrameStatistics(&statistics) != DXGI_ERROR_FRAME_STATISTICS_DISJOINT)
         return false;
+    presenter->DisjointOwed = false;
     RebuildTimingNested(presenter);
     return true;
 }

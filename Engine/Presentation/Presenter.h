@@ -72,9 +72,9 @@ void RetryFailedResize(Presenter* presenter);
 // chain with the frame-latency waitable object; in one without, it waits there for room.
 bool Present(Presenter* presenter, bool restart);
 // Reads the frame statistics between presents only to learn whether the display's timing was
-// interrupted (a change of rate) since they were last read: then rebuilds the model as a present
-// that met the report does, which renumbers the refreshes, and returns true. A sample it reads is
-// not taken: the next present reads it again.
+// interrupted (a change of rate) since they were last read, or a peek took such a report: then
+// rebuilds the model as a present that met the report does, which renumbers the refreshes, and
+// returns true. A sample it reads is not taken: the next present reads it again.
 bool RebuildTimingIfInterrupted(Presenter* presenter);
 // The swap chain's statistics between presents, for a loop that asks what reached the screen. A
 // discontinuity they report is left to the next present, which rebuilds the model as if it had read
