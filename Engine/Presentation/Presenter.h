@@ -49,6 +49,8 @@ struct Presenter {
     // How often the back buffers have been released by a resize: a frame recorded against the
     // buffers of an earlier generation must not be executed.
     uint32_t BufferGeneration = 0;
+    // The last WaitForGpu found the GPU short of FenceValue and waited for it.
+    bool GpuWasBusy = false;
     // Resizes in a row that failed part-way, and the clock time from which the next try is due.
     int32_t ResizeFailures = 0;
     int64_t NextResizeTry = 0;
@@ -69,6 +71,11 @@ void RetryFailedResize(Presenter* presenter);
 // rebuilds the model when the statistics report a discontinuity. The present never blocks in a swap
 // chain with the frame-latency waitable object; in one without, it waits there for room.
 bool Present(Presenter* presenter, bool restart);
+// Reads the frame statistics between presents only to learn whether the display's timing was
+// interrupted (a change of rate) since they were last read, or a peek took such a report: then
+// rebuilds the model as a present that met the report does, which renumbers the refreshes, and
+// returns true. A sample it reads is not taken: the next present reads it again.
+bool RebuildTimingIfInterrupted(Presenter* presenter);
 // The swap chain's statistics between presents, for a loop that asks what reached the screen. A
 // discontinuity they report is left to the next present, which rebuilds the model as if it had read
 // it itself; false then, and when the call fails.
