@@ -127,6 +127,8 @@ public:
 private:
     FramePlan Plan(FrameTarget target, double now);
     double Sample(FramePlan& plan);
+    bool SamplesAtFreeing(const FramePlan& plan) const;
+    double SampleAtFreeing(FramePlan& plan);
     int RunDueTicks(double deadline);
     bool WaitForLastGpu(double& blocked);
     bool GpuDone(uint64_t watched, double time);
@@ -234,11 +236,51 @@ FramePlan AdaptiveLoop::Plan(FrameTarget target, double now)
 // for its own deadline. When the frame's work began.
 double AdaptiveLoop::Sample(FramePlan& plan)
 {
+    if (SamplesAtFreeing(plan))
+        return SampleAtFreeing(plan);
     uint64_t watched = Watch.Value();
     SampleWaitResult waited = WaitToSample(Timer, Grid, Watch, plan.Deadline);
     if (std::isnan(waited.GpuDoneAt))
         return waited.SampledAt;
     if (GpuDone(watched, waited.GpuDoneAt) && plan.Target.Refresh == Last.Refresh + 1) {
+        FrameTarget further = plan.Target;
+        further.Refresh += 1;
+        plan = Plan(further, waited.ReturnedAt);
+    }
+    return WaitToSample(Timer, Grid, Watch, plan.Deadline).SampledAt;
+}
+
+// A frame whose deadline comes a little after the refresh that shows the last frame, and so frees
+// the back buffer it draws into, while the timer's last interrupt before the deadline comes before
+// that refresh: the swap chain's signal at that refresh wakes it later than the timer could, its
+// work still fitting before its own refresh. The refresh must be predicted to come before the
+// deadline by three errors of the prediction, so that the signal comes in time.
+bool AdaptiveLoop::SamplesAtFreeing(const FramePlan& plan) const
+{
+    Renderer& renderer = *GlobalRenderer;
+    Presenter& presenter = *renderer.Presenter;
+    if (!plan.Fitted || !Grid.Known() || !presenter.FrameLatencyWaitable || presenter.PendingWaits <= 0 ||
+        renderer.LatencyWaitDone || Last.Refresh != plan.Target.Refresh - 1 || Last.Numbering != plan.Target.Numbering)
+        return false;
+    double errors = SurePassErrors * Lead.Jitter.ErrorMs() * GlobalClock.TicksPerMillisecond;
+    return Last.Predicted > NowTicks() && Last.Predicted + errors <= plan.Deadline &&
+           Grid.LastAtOrBefore(plan.Deadline) < Last.Predicted;
+}
+
+// The wait for that signal. The last frame's GPU work is watched through it as through the timer's
+// wait; a signal that has not come by the deadline means the last frame is not on the screen yet,
+// and the frame goes on as it would after the timer's wait.
+double AdaptiveLoop::SampleAtFreeing(FramePlan& plan)
+{
+    Presenter& presenter = *GlobalRenderer->Presenter;
+    uint64_t watched = Watch.Value();
+    FreeingWaitResult waited = WaitForFreeing(presenter.FrameLatencyWaitable, Watch, plan.Deadline);
+    if (waited.Freed)
+        LatencyWaitTaken(&presenter);
+    bool late = !std::isnan(waited.GpuDoneAt) && GpuDone(watched, waited.GpuDoneAt);
+    if (waited.Freed && !late)
+        return waited.ReturnedAt;
+    if (late && plan.Target.Refresh == Last.Refresh + 1) {
         FrameTarget further = plan.Target;
         further.Refresh += 1;
         plan = Plan(further, waited.ReturnedAt);

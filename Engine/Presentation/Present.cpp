@@ -84,9 +84,14 @@ bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds)
 {
     if (!PumpingWait(presenter->FrameLatencyWaitable, milliseconds))
         return false;
+    LatencyWaitTaken(presenter);
+    return true;
+}
+
+void LatencyWaitTaken(Presenter* presenter)
+{
     presenter->PendingWaits -= 1;
     GlobalRenderer->LatencyWaitDone = true;
-    return true;
 }
 
 bool PeekFrameStatistics(Presenter* presenter, DXGI_FRAME_STATISTICS& statistics)

@@ -84,5 +84,8 @@ bool PeekFrameStatistics(Presenter* presenter, DXGI_FRAME_STATISTICS& statistics
 // taken is one fewer owed, and leaves a wait made for the next present until a present uses it: a
 // present the swap chain then refuses does not lose it.
 bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds);
+// A wait of the caller's own on the frame-latency object took its signal: the bookkeeping of a
+// wait taken, as above.
+void LatencyWaitTaken(Presenter* presenter);
 // Waits, dispatching messages, until the GPU has reached FenceValue.
 bool WaitForGpu(Presenter* presenter);
