@@ -6,8 +6,10 @@
 AdaptiveLead::Estimate AdaptiveLead::At(const Timing& timing) const
 {
     Longest longest = LongestAt(timing);
-    if (!longest.Any)
-        return Estimate{InitialMs, InitialMs, false};
+    if (!longest.Any) {
+        double initial = std::min(InitialMs, timing.RefreshMs);
+        return Estimate{initial, initial, true};
+    }
     if (Fits(longest, timing))
         return Estimate{longest.WorkMs + Jitter.MarginMs(timing.RefreshMs), longest.WorkMs, true};
     return Estimate{timing.RefreshMs + longest.CpuMs + CpuMarginMs, longest.WorkMs, false};

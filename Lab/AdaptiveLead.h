@@ -34,9 +34,11 @@ public:
     };
 
     // What a frame made at `timing` is given: the lead; the longest work alone, the lead without
-    // the margin (both the initial lead until a frame is measured); and whether the lead is the
-    // work and the margin, rather than a refresh and the CPU's part: the frame's GPU work can start
-    // as soon as its list is executed, and end a margin before the refresh.
+    // the margin; and whether the lead is the work and the margin, rather than a refresh and the
+    // CPU's part: the frame's GPU work can start as soon as its list is executed, and end a margin
+    // before the refresh. Until a frame is measured, both are the initial lead, at most a refresh,
+    // and it fits: aimed further, a first frame would go through a swap chain that holds nothing
+    // yet a refresh before its target, and the frame after it would leave that target bare.
     struct Estimate {
         double LeadMs;
         double WorkMs;

@@ -23,6 +23,7 @@
 #include "Lab/TimerGrid.h"
 
 #include <windows.h>
+#include <dwmapi.h>
 #include <timeapi.h>
 
 #include <cmath>
@@ -46,6 +47,17 @@ double NowTicks()
 double Milliseconds(double ticks)
 {
     return ticks / GlobalClock.TicksPerMillisecond;
+}
+
+// True when the display's last vblank came at `since` or after it. Without the compositor's
+// timing, the time the caller judged by stands.
+bool RefreshCame(double since)
+{
+    DWM_TIMING_INFO timing{};
+    timing.cbSize = sizeof(timing);
+    if (FAILED(DwmGetCompositionTimingInfo(nullptr, &timing)))
+        return true;
+    return static_cast<double>(static_cast<int64_t>(timing.qpcVBlank) - GlobalClock.StartCount) >= since;
 }
 
 // The timer's period: the resolution the clock's start asked for, the finest the system offers.
@@ -90,6 +102,7 @@ struct LastPresent {
     uint32_t Numbering = 0;
     double Predicted = 0.0;
     uint64_t FenceValue = 0;
+    double ScreenSince = NAN; // when the image on the screen at its present appeared, clock ticks
 };
 
 class AdaptiveLoop {
@@ -114,10 +127,12 @@ public:
 private:
     FramePlan Plan(FrameTarget target, double now);
     double Sample(FramePlan& plan);
+    bool SamplesAtFreeing(const FramePlan& plan) const;
+    double SampleAtFreeing(FramePlan& plan);
     int RunDueTicks(double deadline);
     bool WaitForLastGpu(double& blocked);
     bool GpuDone(uint64_t watched, double time);
-    void Presented(const FramePlan& plan, PresentedFrame frame);
+    void Presented(const FramePlan& plan, PresentedFrame frame, double screenSince);
 
     DemoApp& App;
     TimerGrid Grid;
@@ -183,7 +198,7 @@ void AdaptiveLoop::Frame()
         // refresh that showed the frame before it, when present scheduling waited for that.
         bool freedLater = reported && static_cast<double>(shownAt) > recordedAt;
         frame.GpuFrom = freedLater ? static_cast<double>(shownAt) : recordedAt;
-        Presented(plan, frame);
+        Presented(plan, frame, reported ? static_cast<double>(shownAt) : NAN);
     }
     if (reported) {
         Line.Report(shown, presenter.TimingResets, static_cast<double>(shownAt));
@@ -221,11 +236,51 @@ FramePlan AdaptiveLoop::Plan(FrameTarget target, double now)
 // for its own deadline. When the frame's work began.
 double AdaptiveLoop::Sample(FramePlan& plan)
 {
+    if (SamplesAtFreeing(plan))
+        return SampleAtFreeing(plan);
     uint64_t watched = Watch.Value();
     SampleWaitResult waited = WaitToSample(Timer, Grid, Watch, plan.Deadline);
     if (std::isnan(waited.GpuDoneAt))
         return waited.SampledAt;
     if (GpuDone(watched, waited.GpuDoneAt) && plan.Target.Refresh == Last.Refresh + 1) {
+        FrameTarget further = plan.Target;
+        further.Refresh += 1;
+        plan = Plan(further, waited.ReturnedAt);
+    }
+    return WaitToSample(Timer, Grid, Watch, plan.Deadline).SampledAt;
+}
+
+// A frame whose deadline comes a little after the refresh that shows the last frame, and so frees
+// the back buffer it draws into, while the timer's last interrupt before the deadline comes before
+// that refresh: the swap chain's signal at that refresh wakes it later than the timer could, its
+// work still fitting before its own refresh. The refresh must be predicted to come before the
+// deadline by three errors of the prediction, so that the signal comes in time.
+bool AdaptiveLoop::SamplesAtFreeing(const FramePlan& plan) const
+{
+    Renderer& renderer = *GlobalRenderer;
+    Presenter& presenter = *renderer.Presenter;
+    if (!plan.Fitted || !Grid.Known() || !presenter.FrameLatencyWaitable || presenter.PendingWaits <= 0 ||
+        renderer.LatencyWaitDone || Last.Refresh != plan.Target.Refresh - 1 || Last.Numbering != plan.Target.Numbering)
+        return false;
+    double errors = SurePassErrors * Lead.Jitter.ErrorMs() * GlobalClock.TicksPerMillisecond;
+    return Last.Predicted > NowTicks() && Last.Predicted + errors <= plan.Deadline &&
+           Grid.LastAtOrBefore(plan.Deadline) < Last.Predicted;
+}
+
+// The wait for that signal. The last frame's GPU work is watched through it as through the timer's
+// wait; a signal that has not come by the deadline means the last frame is not on the screen yet,
+// and the frame goes on as it would after the timer's wait.
+double AdaptiveLoop::SampleAtFreeing(FramePlan& plan)
+{
+    Presenter& presenter = *GlobalRenderer->Presenter;
+    uint64_t watched = Watch.Value();
+    FreeingWaitResult waited = WaitForFreeing(presenter.FrameLatencyWaitable, Watch, plan.Deadline);
+    if (waited.Freed)
+        LatencyWaitTaken(&presenter);
+    bool late = !std::isnan(waited.GpuDoneAt) && GpuDone(watched, waited.GpuDoneAt);
+    if (waited.Freed && !late)
+        return waited.ReturnedAt;
+    if (late && plan.Target.Refresh == Last.Refresh + 1) {
         FrameTarget further = plan.Target;
         further.Refresh += 1;
         plan = Plan(further, waited.ReturnedAt);
@@ -273,20 +328,40 @@ bool AdaptiveLoop::WaitForLastGpu(double& blocked)
     return GpuDone(watched, done);
 }
 
-// The watched GPU work was seen done at `time`; true when that was after the refresh its frame
-// aimed at: after its predicted time and as long again as three errors of the prediction, which a
-// refresh that comes late passes one time in a thousand.
+// The watched GPU work was seen done at `time`, which is when the wait that saw it returned: the
+// work ended then or before. True when it ended after the refresh its frame aimed at. A wait that
+// returned before that refresh's predicted time and three errors of the prediction (which a
+// refresh that comes late passes one time in a thousand) saw it on time. One that returned later,
+// on a loaded machine perhaps long after the work ended, asks the screen: the frame was shown on
+// time when the statistics show an image that appeared at its refresh, and the screen at its
+// present held the frame before it (else that image is the frame before, which missed its own
+// refresh); it is late when an image appeared at a later refresh, or none at its refresh, which
+// the display says has come.
 bool AdaptiveLoop::GpuDone(uint64_t watched, double time)
 {
     Frames.GpuDone(watched, time);
-    double surelyPast = Last.Predicted + SurePassErrors * Lead.Jitter.ErrorMs() * GlobalClock.TicksPerMillisecond;
-    return watched == Last.FenceValue && Last.Numbering == GlobalRenderer->Presenter->TimingResets &&
-           time >= surelyPast;
+    Presenter& presenter = *GlobalRenderer->Presenter;
+    if (watched != Last.FenceValue || Last.Numbering != presenter.TimingResets)
+        return false;
+    double errors = SurePassErrors * Lead.Jitter.ErrorMs() * GlobalClock.TicksPerMillisecond;
+    if (time < Last.Predicted + errors)
+        return false;
+    double refresh = Last.Predicted - Refreshes.Predict(Last.Refresh - 1);
+    double since = Last.Predicted - refresh / 2.0;
+    DXGI_FRAME_STATISTICS statistics{};
+    if (PeekFrameStatistics(&presenter, statistics) && statistics.PresentCount != 0) {
+        double appeared = static_cast<double>(statistics.SyncQPCTime.QuadPart - GlobalClock.StartCount);
+        if (appeared >= since + refresh)
+            return true;
+        if (appeared >= since)
+            return !(Last.ScreenSince >= since - refresh);
+    }
+    return RefreshCame(since);
 }
 
 // The frame went to the refresh present scheduling gave it: its target, or a later one up to its
 // latest.
-void AdaptiveLoop::Presented(const FramePlan& plan, PresentedFrame frame)
+void AdaptiveLoop::Presented(const FramePlan& plan, PresentedFrame frame, double screenSince)
 {
     Renderer& renderer = *GlobalRenderer;
     Presenter& presenter = *renderer.Presenter;
@@ -296,7 +371,7 @@ void AdaptiveLoop::Presented(const FramePlan& plan, PresentedFrame frame)
     frame.Fitted = plan.Fitted;
     frame.FenceValue = presenter.FenceValue;
     Frames.Add(frame);
-    Last = LastPresent{frame.Refresh, frame.Numbering, frame.Predicted, frame.FenceValue};
+    Last = LastPresent{frame.Refresh, frame.Numbering, frame.Predicted, frame.FenceValue, screenSince};
     Watch.Arm(presenter.Fence, presenter.FenceValue);
 }
 

@@ -86,3 +86,30 @@ SampleWaitResult WaitToSample(HANDLE timer, TimerGrid& grid, GpuWatch& watch, do
     }
     return result;
 }
+
+FreeingWaitResult WaitForFreeing(HANDLE latency, GpuWatch& watch, double deadline)
+{
+    double now = NowTicks();
+    FreeingWaitResult result{false, now, NAN};
+    for (int wakes = 0; wakes < MaxWakes && deadline > now; ++wakes) {
+        HANDLE handles[] = {latency, watch.Event()};
+        DWORD count = watch.Armed() ? 2 : 1;
+        DWORD limit = static_cast<DWORD>(std::ceil((deadline - now) / GlobalClock.TicksPerMillisecond));
+        DWORD woke = MsgWaitForMultipleObjects(count, handles, FALSE, limit, PumpingWakeMask);
+        now = NowTicks();
+        result.ReturnedAt = now;
+        if (woke == WAIT_OBJECT_0) {
+            result.Freed = true;
+            return result;
+        }
+        if (woke == WAIT_OBJECT_0 + count) {
+            PumpMessages();
+        } else if (count == 2 && woke == WAIT_OBJECT_0 + 1) {
+            watch.Seen();
+            result.GpuDoneAt = now;
+        } else {
+            return result;
+        }
+    }
+    return result;
+}

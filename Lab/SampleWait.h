@@ -23,3 +23,17 @@ struct SampleWaitResult {
 // the future). Until a wake has placed the grid, it waits for the first interrupt at or after a
 // period before the deadline instead. Each wake on the timer teaches `grid`.
 SampleWaitResult WaitToSample(HANDLE timer, TimerGrid& grid, GpuWatch& watch, double deadline);
+
+// What a wait for the swap chain to free the frame's back buffer saw, in clock ticks: whether the
+// frame-latency object signalled (the signal is taken), the clock when it returned, and when the
+// watched GPU work was seen done (NaN unless it was, during the wait).
+struct FreeingWaitResult {
+    bool Freed;
+    double ReturnedAt;
+    double GpuDoneAt;
+};
+
+// Waits, dispatching messages and watching the GPU work, for the signal of the frame-latency object
+// `latency`: the refresh that shows the last frame frees the buffer this one draws into. Gives up
+// at the first timer interrupt at or after `deadline` (clock ticks).
+FreeingWaitResult WaitForFreeing(HANDLE latency, GpuWatch& watch, double deadline);

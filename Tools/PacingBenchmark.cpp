@@ -99,7 +99,7 @@ Sim::Settings SettingsOf(const Scenario& scenario, const std::string& seconds)
 }
 
 // At every refresh, before the program can see it, what its model predicted for it.
-void WatchPredictions(Sim::Session& session, std::vector<Sighting>& sightings)
+void WatchPredictions(Host::Session& session, std::vector<Sighting>& sightings)
 {
     session.Display().Screen.Observe([&sightings](const Sim::RefreshRecord& refresh, const Display::Screen&) {
         if (!GlobalRenderer || !GlobalRenderer->Presenter || !AfterWarmUp(refresh.Time))
@@ -150,7 +150,7 @@ Figures Run(const Scenario& scenario, const std::string& seconds)
     Figures figures;
     std::vector<Sighting> sightings;
     {
-        Sim::Session session(SettingsOf(scenario, seconds), "Plainpane16");
+        Host::Session session(SettingsOf(scenario, seconds), "Plainpane16");
         session.Start();
         WatchPredictions(session, sightings);
         wchar_t commandLine[] = L"";

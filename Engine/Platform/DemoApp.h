@@ -59,7 +59,7 @@ public:
 
 private:
     void ProduceFrame(double leadTicks, bool& presentedLate, AimAhead& aim);
-    void RunTicks(double deadline);
+    void RunTicks(double deadline, int64_t frameStart);
 };
 
 // The window procedure of the main window's class: finds the DemoApp of a window.

@@ -14,6 +14,9 @@ struct FrameTarget {
     // The latest refresh the frame may go to when its own time has come before the swap chain
     // could take it; none but its own when not after it.
     int32_t Latest = -1;
+    // The length of a refresh in clock ticks as the timing model had it when the frame's target's
+    // time was predicted; NaN when not known.
+    double RefreshLength = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The refresh after n; the last index stands for every refresh beyond it, so that the count can

@@ -12,6 +12,7 @@
 #include "Engine/Presentation/FrameTarget.h"
 #include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
+#include "Engine/Presentation/TickCatchUp.h"
 #include "Engine/Presentation/TimingModel.h"
 #include "Engine/Renderer/Renderer.h"
 
@@ -22,9 +23,53 @@
 
 namespace {
 
-// A run of overdue ticks this long or shorter is never given up: the usual one or two at the start
-// of a frame, held up once by the system, lose no simulation time.
-constexpr int MinCatchUpGivenUp = 2;
+// How long the waits for a frame's ticks go on without looking whether the display's timing
+// changed. At a refresh rate below four a second a frame waits for its ticks for longer, up to a
+// refresh (a second at 1 Hz); a change of rate in the meantime renumbers the refreshes, and the
+// frame's target, far off, names none. A frame at a higher rate never looks.
+constexpr double UnwatchedWaitMs = 250.0;
+
+// Sleeps until the clock's time `t`, dispatching messages, looking whether the display's timing
+// changed whenever the frame's waits have gone on for UnwatchedWaitMs since `lookedAt` (the timing
+// model is then rebuilt, and false returned at once).
+bool SleepUntil(Presenter* presenter, double t, int64_t now, double& lookedAt)
+{
+    double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
+    double unwatched = UnwatchedWaitMs * ticksPerMillisecond;
+    for (; t - static_cast<double>(now) > 0; now = Now()) {
+        if (static_cast<double>(now) - lookedAt >= unwatched) {
+            lookedAt = static_cast<double>(now);
+            if (RebuildTimingIfInterrupted(presenter))
+                return false;
+            continue;
+        }
+        double until = std::min(t, lookedAt + unwatched);
+        PumpingSleep(static_cast<int32_t>((until - static_cast<double>(now)) / ticksPerMillisecond + 0.5));
+    }
+    return true;
+}
+
+// When frames come to aim `nearer` refreshes nearer, unless the present before the last was seen
+// reaching the screen at its refresh, the last present is taken as made for the refresh that many
+// before the one it aimed at: with its aim further it was made that much earlier (its deadline kept its place),
+// and a program fast enough shows it as soon as it is ready. The next frame then aims at the refresh
+// after that one, its deadline a refresh after the last, and no refresh goes without a new frame.
+// Should the last present be shown at the refresh it aimed at after all, the frame trying nearer
+// goes to the refresh after it then (its latest).
+bool TakeTheLastTargetNearer(Renderer& renderer, int32_t nearer)
+{
+    if (nearer <= 0 || renderer.LastPresentedRefresh < nearer)
+        return false;
+    renderer.LastPresentedRefresh -= nearer;
+    return true;
+}
+
+// Whether the last present's frame came to be presented half a refresh (`refresh` long) or more
+// after `workFrom`.
+bool WorkedHalfARefresh(const Renderer& renderer, double workFrom, double refresh)
+{
+    return renderer.LastPresentCameAt - workFrom >= refresh / 2;
+}
 
 // Gives up the ticks scheduled before `until`, as a fixed-step loop that cannot keep up does: the
 // simulation falls behind the clock instead of spiralling. `lastTickTime` moves to the last of
@@ -56,43 +101,52 @@ void DemoApp::ProduceFrame(double leadTicks, bool& presentedLate, AimAhead& aim)
         renderer.LastPresentedRefresh = -1;
     FrameTarget target = aim.Apply(ChooseTarget(renderer.LastPresentedRefresh, current, presentedLate), current);
     target.Numbering = renderer.Presenter->TimingResets;
-    double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh);
+    if (aim.FallBackOnTheRefreshAfter())
+        target.Latest = RefreshAfter(target.Refresh);
+    double predicted = PredictRefreshTime(renderer.Presenter, target.Refresh, target.RefreshLength);
     presentedLate = false;
     double deadline = predicted - leadTicks;
     if (TimeScale > 0.0) {
         deadline -= aim.ExtraLead(renderer.Presenter, target.Refresh, predicted);
-        RunTicks(deadline);
+        RunTicks(deadline, now);
     }
+    // The frame's own work begins when its last tick has run, or when it began.
+    double workFrom = std::max(static_cast<double>(now), static_cast<double>(LastTickTime));
     RecordFrame();
-    aim.After(PresentFrame(target, presentedLate));
+    LastPresentSeen lastSeen = LastPresentSeen::Unknown;
+    FrameOutcome outcome = PresentFrame(target, presentedLate, &lastSeen);
+    int32_t aimedFurther = aim.Refreshes();
+    bool workedLong = outcome == FrameOutcome::Presented &&
+                      WorkedHalfARefresh(renderer, workFrom, target.RefreshLength);
+    // A present the GPU or the screen made late is none of the aim's business; one that returned late
+    // after calls that took a quarter of a refresh was made late by them.
+    bool programLate = renderer.LastPresentProgramLate || renderer.LastPresentSlowCalls;
+    aim.After(outcome, presentedLate && programLate, lastSeen == LastPresentSeen::AfterItsRefresh, workedLong);
+    bool lastShownAtItsRefresh = lastSeen == LastPresentSeen::AtItsRefreshOrLater ||
+                                 lastSeen == LastPresentSeen::AfterItsRefresh;
+    if (!lastShownAtItsRefresh && TakeTheLastTargetNearer(renderer, aimedFurther - aim.Refreshes()))
+        aim.TookTheLastTargetNearer();
 }
 
 // Runs every tick scheduled strictly before the deadline (none when it is NaN), each at its time,
-// then interpolates at the deadline. After a stall the overdue ticks run back to back; once such a
-// run of ticks has taken longer than a tick period, the ticks cost about as much as the time they
-// simulate or more (catching up would take ever longer frames), and those scheduled before the
-// clock's time are given up; a run of a few ticks never is.
-void DemoApp::RunTicks(double deadline)
+// then interpolates at the deadline. After a stall the overdue ticks run back to back; when they
+// cost too much to catch up with the clock, those scheduled before the clock's time are given up.
+// A change of the display's timing seen during a long wait ends the ticks: the frame's target
+// names no refresh any more, and the frame is dropped.
+void DemoApp::RunTicks(double deadline, int64_t frameStart)
 {
-    double ticksPerMillisecond = GlobalClock.TicksPerMillisecond;
-    double period = GetTickPeriod() * ticksPerMillisecond;
+    double period = GetTickPeriod() * GlobalClock.TicksPerMillisecond;
     double t = static_cast<double>(LastTickTime) + period;
-    double catchUpFrom = 0.0; // the clock when the current run of overdue ticks began
-    int caughtUp = 0;         // the ticks of that run so far
+    TickCatchUp catchUp(period, GlobalClock.TicksPerMillisecond);
+    double lookedAt = static_cast<double>(frameStart);
     while (deadline > t) {
         int64_t now = Now();
-        bool overdue = !(t - static_cast<double>(now) > 0);
-        for (; t - static_cast<double>(now) > 0; now = Now())
-            PumpingSleep(static_cast<int32_t>((t - static_cast<double>(now)) / ticksPerMillisecond + 0.5));
-        if (!overdue) {
-            caughtUp = 0;
-        } else if (caughtUp++ == 0) {
-            catchUpFrom = static_cast<double>(now);
-        } else if (caughtUp > MinCatchUpGivenUp && static_cast<double>(now) - catchUpFrom > period) {
+        if (catchUp.GiveUp(static_cast<double>(now), t)) {
             t = GiveUpTicks(LastTickTime, t, period, std::min(static_cast<double>(now), deadline));
-            caughtUp = 0;
             continue;
         }
+        if (!SleepUntil(GlobalRenderer->Presenter, t, now, lookedAt))
+            break;
         ReadInput();
         Tick();
         LastTickTime = static_cast<int64_t>(t + 0.5);

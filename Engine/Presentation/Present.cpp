@@ -20,6 +20,17 @@ bool ModelFedSinceReset(const Presenter* presenter)
     return presenter->RefreshCountOffset != 0 && presenter->LastSyncRefreshCount != 0;
 }
 
+// Folds the statistics into the model; when the model starts again from them (their refresh and
+// the one before belong to different timings), the last presented refresh, numbered before, is
+// forgotten, as after a reset.
+void FeedTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics)
+{
+    uint32_t resets = presenter->TimingResets;
+    UpdateTiming(presenter, statistics);
+    if (presenter->TimingResets != resets)
+        GlobalRenderer->LastPresentedRefresh = -1;
+}
+
 // After a discontinuity: resets the model until the statistics stop reporting it, then presents
 // once per signal of the frame-latency object until a sample with refresh counts has been taken.
 bool RebuildTiming(Presenter* presenter)
@@ -39,7 +50,7 @@ bool RebuildTiming(Presenter* presenter)
     if (FAILED(result))
         return false;
     if (statistics.PresentRefreshCount != 0 && statistics.SyncRefreshCount != 0) {
-        UpdateTiming(presenter, statistics);
+        FeedTiming(presenter, statistics);
         if (ModelFedSinceReset(presenter))
             return true;
     }
@@ -56,15 +67,41 @@ bool RebuildTiming(Presenter* presenter)
     return false;
 }
 
+// The rebuilding, unless it is nested too deep already (its presents meet the report again).
+bool RebuildTimingNested(Presenter* presenter)
+{
+    if (RebuildNesting == MaxRebuildNesting)
+        return false;
+    ++RebuildNesting;
+    bool rebuilt = RebuildTiming(presenter);
+    --RebuildNesting;
+    return rebuilt;
+}
+
 } // namespace
 
 bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds)
 {
     if (!PumpingWait(presenter->FrameLatencyWaitable, milliseconds))
         return false;
+    LatencyWaitTaken(presenter);
+    return true;
+}
+
+void LatencyWaitTaken(Presenter* presenter)
+{
     presenter->PendingWaits -= 1;
     GlobalRenderer->LatencyWaitDone = true;
-    return true;
+}
+
+bool PeekFrameStatistics(Presenter* presenter, DXGI_FRAME_STATISTICS& statistics)
+{
+    if (presenter->DisjointOwed)
+        return false;
+    statistics = DXGI_FRAME_STATISTICS{};
+    HRESULT result = presenter->SwapChain->GetFrameStatistics(&statistics);
+    presenter->DisjointOwed = result == DXGI_ERROR_FRAME_STATISTICS_DISJOINT;
+    return SUCCEEDED(result);
 }
 
 bool Present(Presenter* presenter, bool restart)
@@ -84,17 +121,28 @@ bool Present(Presenter* presenter, bool restart)
     presenter->FenceValue += 1;
     presenter->CommandQueue->Signal(presenter->Fence, presenter->FenceValue);
     DXGI_FRAME_STATISTICS statistics{};
-    HRESULT result = presenter->SwapChain->GetFrameStatistics(&statistics);
+    HRESULT result = presenter->DisjointOwed ? DXGI_ERROR_FRAME_STATISTICS_DISJOINT
+                                             : presenter->SwapChain->GetFrameStatistics(&statistics);
+    presenter->DisjointOwed = false;
     if (SUCCEEDED(result)) {
-        UpdateTiming(presenter, statistics);
+        FeedTiming(presenter, statistics);
         return true;
     }
-    if (result != DXGI_ERROR_FRAME_STATISTICS_DISJOINT || RebuildNesting == MaxRebuildNesting)
+    if (result != DXGI_ERROR_FRAME_STATISTICS_DISJOINT)
         return false;
-    ++RebuildNesting;
-    bool rebuilt = RebuildTiming(presenter);
-    --RebuildNesting;
-    return rebuilt;
+    return RebuildTimingNested(presenter);
+}
+
+bool RebuildTimingIfInterrupted(Presenter* presenter)
+{
+    // A discontinuity a peek at the statistics already took is owed to this rebuild too.
+    DXGI_FRAME_STATISTICS statistics{};
+    if (!presenter->DisjointOwed &&
+        presenter->SwapChain->GetFrameStatistics(&statistics) != DXGI_ERROR_FRAME_STATISTICS_DISJOINT)
+        return false;
+    presenter->DisjointOwed = false;
+    RebuildTimingNested(presenter);
+    return true;
 }
 
 namespace {
@@ -132,7 +180,9 @@ bool WaitForGpu(Presenter* presenter)
 {
     uint64_t value = presenter->FenceValue;
     int wakes = 0;
+    presenter->GpuWasBusy = false;
     for (; presenter->Fence->GetCompletedValue() < value; ++wakes) {
+        presenter->GpuWasBusy = true;
         if (wakes == MaxGpuWakes || !WaitForFenceEvent(presenter, value))
             return false;
     }

@@ -44,9 +44,13 @@ struct Presenter {
 
     // How often the model has been reset: refresh indices from before a reset mean nothing after it.
     uint32_t TimingResets = 0;
+    // A discontinuity the statistics reported between presents, owed to the next present.
+    bool DisjointOwed = false;
     // How often the back buffers have been released by a resize: a frame recorded against the
     // buffers of an earlier generation must not be executed.
     uint32_t BufferGeneration = 0;
+    // The last WaitForGpu found the GPU short of FenceValue and waited for it.
+    bool GpuWasBusy = false;
     // Resizes in a row that failed part-way, and the clock time from which the next try is due.
     int32_t ResizeFailures = 0;
     int64_t NextResizeTry = 0;
@@ -67,9 +71,21 @@ void RetryFailedResize(Presenter* presenter);
 // rebuilds the model when the statistics report a discontinuity. The present never blocks in a swap
 // chain with the frame-latency waitable object; in one without, it waits there for room.
 bool Present(Presenter* presenter, bool restart);
+// Reads the frame statistics between presents only to learn whether the display's timing was
+// interrupted (a change of rate) since they were last read, or a peek took such a report: then
+// rebuilds the model as a present that met the report does, which renumbers the refreshes, and
+// returns true. A sample it reads is not taken: the next present reads it again.
+bool RebuildTimingIfInterrupted(Presenter* presenter);
+// The swap chain's statistics between presents, for a loop that asks what reached the screen. A
+// discontinuity they report is left to the next present, which rebuilds the model as if it had read
+// it itself; false then, and when the call fails.
+bool PeekFrameStatistics(Presenter* presenter, DXGI_FRAME_STATISTICS& statistics);
 // Waits on the frame-latency object, dispatching messages, for at most `milliseconds`. A signal
 // taken is one fewer owed, and leaves a wait made for the next present until a present uses it: a
 // present the swap chain then refuses does not lose it.
 bool TakeLatencyWait(Presenter* presenter, uint32_t milliseconds);
+// A wait of the caller's own on the frame-latency object took its signal: the bookkeeping of a
+// wait taken, as above.
+void LatencyWaitTaken(Presenter* presenter);
 // Waits, dispatching messages, until the GPU has reached FenceValue.
 bool WaitForGpu(Presenter* presenter);

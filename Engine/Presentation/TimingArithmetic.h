@@ -2,6 +2,7 @@
 // that each rule can be checked case by case.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -26,4 +27,13 @@ inline double IntervalPerRefresh(int64_t elapsed, uint32_t refreshes)
 {
     double d = static_cast<double>(elapsed);
     return refreshes != 1 ? d / static_cast<double>(refreshes) : d;
+}
+
+// Whether the time between the first two samples after a reset, `refreshes` refreshes apart, is at
+// odds with the compositor's period `seed`: it differs from that many periods by more than a
+// quarter of one. The first sample then came from a refresh of the timing before a change, whose
+// refreshes the display's new ones need not continue.
+inline bool AtOddsWithTheSeed(double seed, int64_t elapsed, uint32_t refreshes)
+{
+    return !(std::abs(static_cast<double>(elapsed) - static_cast<double>(refreshes) * seed) <= seed / 4.0);
 }

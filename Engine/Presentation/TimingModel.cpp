@@ -26,13 +26,32 @@ bool HasEstimate(const Presenter* presenter)
     return presenter->PhaseSamples > 0 && presenter->PeriodSamples > 0;
 }
 
+// Whether the one sample the model took since its reset, beside the compositor's period, came from
+// a refresh of the timing before a change: the statistics read right after a reset tell of the last
+// refresh that showed a present, which can be older than the change that the reset follows (at a
+// low rate, by up to a second). The time to the next sample is then at odds with the compositor's
+// period.
+bool AnchoredBeforeAChange(const Presenter* presenter, int64_t elapsed, uint32_t refreshes)
+{
+    return presenter->PeriodSamples == 1 && presenter->PhaseSamples == 1 &&
+           AtOddsWithTheSeed(presenter->RefreshPeriod, elapsed, refreshes);
+}
+
 } // namespace
 
 double PredictRefreshTime(Presenter* presenter, int32_t n)
 {
+    double period = 0.0;
+    return PredictRefreshTime(presenter, n, period);
+}
+
+double PredictRefreshTime(Presenter* presenter, int32_t n, double& period)
+{
     TimingLockGuard lock(presenter);
+    period = std::numeric_limits<double>::quiet_NaN();
     if (!HasEstimate(presenter))
         return std::numeric_limits<double>::quiet_NaN();
+    period = presenter->RefreshPeriod;
     return static_cast<double>(n) * presenter->RefreshPeriod + presenter->RefreshPhase;
 }
 
@@ -81,9 +100,17 @@ void UpdateTiming(Presenter* presenter, const DXGI_FRAME_STATISTICS& statistics)
     int64_t t = statistics.SyncQPCTime.QuadPart - GlobalClock.StartCount;
     if (presenter->LastSyncRefreshCount != 0) {
         uint32_t k = statistics.SyncRefreshCount - presenter->LastSyncRefreshCount;
-        double d = IntervalPerRefresh(t - presenter->LastSyncTime, k);
-        presenter->PeriodSamples += 1;
-        presenter->RefreshPeriod = FoldIntoMean(presenter->RefreshPeriod, presenter->PeriodSamples, d);
+        if (AnchoredBeforeAChange(presenter, t - presenter->LastSyncTime, k)) {
+            // The model starts again from this sample, as after a reset: the refreshes are
+            // numbered from it.
+            presenter->PhaseSamples = 0;
+            presenter->BaseSyncRefreshCount = 0;
+            ++presenter->TimingResets;
+        } else {
+            double d = IntervalPerRefresh(t - presenter->LastSyncTime, k);
+            presenter->PeriodSamples += 1;
+            presenter->RefreshPeriod = FoldIntoMean(presenter->RefreshPeriod, presenter->PeriodSamples, d);
+        }
     }
     presenter->LastSyncTime = t;
     presenter->LastSyncRefreshCount = statistics.SyncRefreshCount;

@@ -42,6 +42,16 @@ struct Renderer {
     ID3D12Resource* Texture = nullptr;
     uint32_t RtvDescriptorSize = 0;
     bool LatencyWaitDone = false; // a frame-latency wait was made for the next present, not yet used
+    // The predicted time of the refresh the last present aimed at, in clock ticks, and whether the
+    // program made that present late: its frame came to be presented less than half a refresh
+    // before that refresh, its recording not having waited for the GPU.
+    double LastPresentPredicted = 0.0;
+    bool LastPresentProgramLate = false;
+    // The last present's own calls, from the swap chain being ready for it until Present returned,
+    // took a quarter of a refresh or more.
+    bool LastPresentSlowCalls = false;
+    // The clock time in ticks the last present's frame came to be presented.
+    double LastPresentCameAt = 0.0;
     HWND Window = nullptr;
 
     // What the last RecordFrame recorded against: the presenter's buffer generation, and whether

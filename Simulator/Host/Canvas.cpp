@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -68,13 +68,14 @@ Font::Font(const std::string& path, int pixelSize, const std::string& setting, c
     FaceHolder holder;
     if (FT_Init_FreeType(&holder.Library) != 0 || FT_New_Face(holder.Library, path.c_str(), 0, &holder.Face) != 0 ||
         FT_Set_Pixel_Sizes(holder.Face, 0, FT_UInt(pixelSize)) != 0)
-        Fatal(ExitCode::BadSettings, setting + ": the font " + path + " cannot be read; the package " + package +
-                                         " has it (Tools/install-packages installs it)");
+        Sim::Fatal(Sim::ExitCode::BadSettings, setting + ": the font " + path + " cannot be read; the package " +
+                                                   package + " has it (Tools/install-packages installs it)");
     AscentPixels = int(holder.Face->size->metrics.ascender >> 6);
     for (int c = First; c <= Last; ++c) {
         Glyph& glyph = Glyphs[size_t(c - First)];
         if (FT_Load_Char(holder.Face, FT_ULong(c), FT_LOAD_RENDER) != 0)
-            Fatal(ExitCode::BadSettings, setting + ": the font " + path + " has no character '" + char(c) + "'");
+            Sim::Fatal(Sim::ExitCode::BadSettings,
+                       setting + ": the font " + path + " has no character '" + char(c) + "'");
         const FT_GlyphSlot slot = holder.Face->glyph;
         glyph.Left = slot->bitmap_left;
         glyph.Top = slot->bitmap_top;
@@ -184,4 +185,4 @@ int Canvas::Text(const Font& font, int x, int baseline, const std::string& text,
     return x;
 }
 
-} // namespace Sim
+} // namespace Host

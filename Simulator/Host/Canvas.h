@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace Sim {
+namespace Host {
 
 struct Rgb {
     uint8_t R = 0;
@@ -81,4 +81,4 @@ private:
     double Lowest = 21.0;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 // The image on the simulated screen, as Display::ScreenImage holds it: rows of R8G8B8A8 pixels,
 // `RowPitch` bytes apart; null pixels while nothing has been shown.
@@ -37,7 +37,7 @@ struct WindowLook {
 
 // The user pressed or released a key, closed, resized, minimized, restored, activated or
 // deactivated the window.
-using WindowInput = std::function<void(const ScriptEvent& event)>;
+using WindowInput = std::function<void(const Sim::ScriptEvent& event)>;
 
 class HostWindow {
 public:
@@ -52,4 +52,4 @@ public:
     virtual void Show(const WindowImage& image, bool changed) = 0;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -2,7 +2,7 @@
 // sleeps on its descriptor, or until a signal, and lets it hand what arrived to the machine.
 #pragma once
 
-namespace Sim {
+namespace Host {
 
 class InputSource {
 public:
@@ -21,4 +21,4 @@ public:
     virtual void Take() = 0;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -29,10 +29,10 @@ struct sigaction Before {};
 
 } // namespace
 
-Interrupt::Interrupt(Machine& machine) : TheMachine(machine)
+Interrupt::Interrupt(Sim::Machine& machine) : TheMachine(machine)
 {
     if (Installed)
-        SimulatorFault("a second Ctrl-C handler was set up while one is in place");
+        Sim::SimulatorFault("a second Ctrl-C handler was set up while one is in place");
     Installed = true;
     Pending.store(false, std::memory_order_relaxed);
     sigaction(SIGINT, nullptr, &Before);
@@ -64,12 +64,12 @@ void Interrupt::Take()
         return;
     // Headless, the program's window is the machine's own, which nobody sees: the message says what
     // the close ends rather than a window the user would look for.
-    bool headless = TheMachine.Config().Display == DisplayKind::Headless;
-    Warn(std::string("interrupted (Ctrl-C): ") +
-         (headless ? "ending the run as the close box would, by closing the program's simulated window"
-                   : "closing the program's window") +
-         "; Ctrl-C again ends the process at once");
-    TheMachine.Inject(ScriptEvent{.Verb = "close"});
+    bool headless = TheMachine.Config().Display == Sim::DisplayKind::Headless;
+    Sim::Warn(std::string("interrupted (Ctrl-C): ") +
+              (headless ? "ending the run as the close box would, by closing the program's simulated window"
+                        : "closing the program's window") +
+              "; Ctrl-C again ends the process at once");
+    TheMachine.Inject(Sim::ScriptEvent{.Verb = "close"});
 }
 
-} // namespace Sim
+} // namespace Host

@@ -9,13 +9,15 @@
 #include "Simulator/Host/InputSource.h"
 
 namespace Sim {
-
 class Machine;
+} // namespace Sim
+
+namespace Host {
 
 class Interrupt final : public InputSource {
 public:
     // One at a time: it owns the process's SIGINT handler until it is destroyed.
-    explicit Interrupt(Machine& machine);
+    explicit Interrupt(Sim::Machine& machine);
     ~Interrupt();
     Interrupt(const Interrupt&) = delete;
     Interrupt& operator=(const Interrupt&) = delete;
@@ -25,7 +27,7 @@ public:
     void Take() override;
 
 private:
-    Machine& TheMachine;
+    Sim::Machine& TheMachine;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -68,18 +68,18 @@ int main(int argc, char** argv)
     std::string error;
     std::optional<Sim::Settings> settings = Sim::ParseSettings(ReadEnvironment(), error);
     if (settings)
-        error = Sim::CheckOutputFiles(*settings);
+        error = Host::CheckOutputFiles(*settings);
     if (!settings || !error.empty()) {
         std::fprintf(stderr, "simulator: %s\n", error.c_str());
         return static_cast<int>(Sim::ExitCode::BadSettings);
     }
     // The trace, when asked for, is written as the run goes: nothing in the process reads its
     // records, so none is kept in memory and a run of any length stays flat.
-    Sim::Session session(*settings, std::filesystem::path(argv[0]).filename().string(), false);
+    Host::Session session(*settings, std::filesystem::path(argv[0]).filename().string(), false);
     session.Start();
-    Sim::StartWatchdog(session.Machine());
+    Host::StartWatchdog(session.Machine());
     wchar_t commandLine[] = L"";
     int exitCode = wWinMain(Win32::ProcessInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
-    Sim::StopWatchdog();
-    return Sim::ExitStatus(session.Finish(exitCode));
+    Host::StopWatchdog();
+    return Host::ExitStatus(session.Finish(exitCode));
 }

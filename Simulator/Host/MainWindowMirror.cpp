@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -66,11 +66,12 @@ MainWindowMirror::MainWindowMirror(Win32::System& win32, Display::System& displa
                                    std::string application)
     : TheWin32(win32), TheDisplay(display), Host(window), Application(std::move(application))
 {
-    display.Screen.Observe(
-        [this](const RefreshRecord& refresh, const Display::Screen& screen) { Refreshed(refresh, screen.Image()); });
+    display.Screen.Observe([this](const Sim::RefreshRecord& refresh, const Display::Screen& screen) {
+        Refreshed(refresh, screen.Image());
+    });
 }
 
-void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::ScreenImage& image)
+void MainWindowMirror::Refreshed(const Sim::RefreshRecord& refresh, const Display::ScreenImage& image)
 {
     HostWork following;
     Host.Follow(LookOf(TheWin32, TheWin32.Windows.MainWindow(), Application, TheDisplay.Monitor.RateHz()));
@@ -79,13 +80,13 @@ void MainWindowMirror::Refreshed(const RefreshRecord& refresh, const Display::Sc
 
 // The host window reports its new size also when it only follows the program's own resizing; the
 // program then has that size already and hears nothing.
-void MainWindowMirror::Input(const ScriptEvent& event)
+void MainWindowMirror::Input(const Sim::ScriptEvent& event)
 {
     const Win32::Window* window = TheWin32.Windows.MainWindow();
-    if (event.Verb == ScriptVerb("resize") && window && window->ClientWidth() == event.Width &&
+    if (event.Verb == Sim::ScriptVerb("resize") && window && window->ClientWidth() == event.Width &&
         window->ClientHeight() == event.Height)
         return;
     TheWin32.Machine.Inject(event);
 }
 
-} // namespace Sim
+} // namespace Host

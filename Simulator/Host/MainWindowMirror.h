@@ -8,7 +8,7 @@
 #include "Simulator/Host/HostWindow.h"
 #include "Simulator/Win32/System.h"
 
-namespace Sim {
+namespace Host {
 
 class MainWindowMirror {
 public:
@@ -17,10 +17,10 @@ public:
     MainWindowMirror(Win32::System& win32, Display::System& display, HostWindow& window, std::string application);
 
     // What the user did to the host window.
-    void Input(const ScriptEvent& event);
+    void Input(const Sim::ScriptEvent& event);
 
 private:
-    void Refreshed(const RefreshRecord& refresh, const Display::ScreenImage& image);
+    void Refreshed(const Sim::RefreshRecord& refresh, const Display::ScreenImage& image);
 
     Win32::System& TheWin32;
     Display::System& TheDisplay;
@@ -28,4 +28,4 @@ private:
     std::string Application;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -18,9 +18,9 @@ std::string Reason(int error, const std::string& path)
     std::string folder = std::filesystem::path(path).parent_path().string();
     switch (error) {
     case ENOENT:
-        return "the folder " + Quoted(folder.empty() ? "." : folder) + " does not exist";
+        return "the folder " + Sim::Quoted(folder.empty() ? "." : folder) + " does not exist";
     case ENOTDIR:
-        return "a part of " + Quoted(folder) + " is not a folder";
+        return "a part of " + Sim::Quoted(folder) + " is not a folder";
     case EISDIR:
         return "it is a folder";
     case EACCES:
@@ -75,13 +75,13 @@ std::string Check(const char* variable, const std::string& value, const std::str
     std::string why = TryWriting(path);
     if (why.empty())
         return "";
-    return std::string("PLAINPANE_SIM_") + variable + "=" + Quoted(value) + ": cannot write " + Quoted(path) + ": " +
-           why;
+    return std::string("PLAINPANE_SIM_") + variable + "=" + Sim::Quoted(value) + ": cannot write " + Sim::Quoted(path) +
+           ": " + why;
 }
 
 } // namespace
 
-std::string CheckOutputFiles(const Settings& settings)
+std::string CheckOutputFiles(const Sim::Settings& settings)
 {
     std::string error;
     if (!settings.TracePrefix.empty())
@@ -97,4 +97,4 @@ std::string CheckOutputFiles(const Settings& settings)
     return error;
 }
 
-} // namespace Sim
+} // namespace Host

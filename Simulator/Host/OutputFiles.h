@@ -7,13 +7,13 @@
 
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 // Empty when every file the settings ask for can be written; else a message naming the variable,
 // its value, the file and why. Each file the settings make is tried, not only its folder (a trace
 // prefix makes two), and none is a file in /dev. Trying leaves the files as they were:
 // one that is not there yet is made and removed again, one that is there is opened without being
 // changed.
-std::string CheckOutputFiles(const Settings& settings);
+std::string CheckOutputFiles(const Sim::Settings& settings);
 
-} // namespace Sim
+} // namespace Host

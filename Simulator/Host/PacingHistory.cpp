@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -17,23 +17,23 @@ double Percentile(double* values, size_t count, double fraction)
 
 } // namespace
 
-void PacingHistory::Add(const RefreshRecord& refresh, const TraceFigures& totals)
+void PacingHistory::Add(const Sim::RefreshRecord& refresh, const Sim::TraceFigures& totals)
 {
     PacingSample sample;
     sample.Time = refresh.Time;
     sample.New = refresh.New;
     sample.Blank = refresh.Present == 0;
     if (refresh.New) {
-        const PresentRecord& shown = totals.LastShown;
-        sample.MsToPhoton = ToMilliseconds(refresh.Time - shown.CallTime);
+        const Sim::PresentRecord& shown = totals.LastShown;
+        sample.MsToPhoton = Sim::ToMilliseconds(refresh.Time - shown.CallTime);
         if (LastChange >= 0)
-            sample.MsSinceChange = ToMilliseconds(refresh.Time - LastChange);
+            sample.MsSinceChange = Sim::ToMilliseconds(refresh.Time - LastChange);
         if (shown.PreviousCall)
-            sample.MsFrameTime = ToMilliseconds(shown.CallTime - *shown.PreviousCall);
-        sample.MsGpu = ToMilliseconds(shown.GpuBusy);
-        sample.MsReady = ToMilliseconds(refresh.Time - shown.GpuDone.value_or(refresh.Time));
+            sample.MsFrameTime = Sim::ToMilliseconds(shown.CallTime - *shown.PreviousCall);
+        sample.MsGpu = Sim::ToMilliseconds(shown.GpuBusy);
+        sample.MsReady = Sim::ToMilliseconds(refresh.Time - shown.GpuDone.value_or(refresh.Time));
         if (shown.InputRead)
-            sample.MsInputToPhoton = ToMilliseconds(refresh.Time - *shown.InputRead);
+            sample.MsInputToPhoton = Sim::ToMilliseconds(refresh.Time - *shown.InputRead);
         LastChange = refresh.Time;
     }
     sample.Presents = totals.Presents;
@@ -68,7 +68,8 @@ SecondFigures PacingHistory::LastSecond() const
     }
     // The stretch still open at the newest refresh counts too.
     if (LastChange >= 0)
-        figures.LongestWithoutNewMs = std::max(figures.LongestWithoutNewMs, ToMilliseconds(newest.Time - LastChange));
+        figures.LongestWithoutNewMs = std::max(figures.LongestWithoutNewMs,
+                                               Sim::ToMilliseconds(newest.Time - LastChange));
     PacingSample before = age < Count ? FromNewest(age) : PacingSample{};
     figures.Presents = newest.Presents - before.Presents;
     figures.Refused = newest.Refused - before.Refused;
@@ -100,4 +101,4 @@ std::optional<double> PacingHistory::OfShown(size_t count, double fraction, Valu
     return Percentile(Scratch.data(), found, fraction);
 }
 
-} // namespace Sim
+} // namespace Host

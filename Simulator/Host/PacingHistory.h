@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <optional>
 
-namespace Sim {
+namespace Host {
 
 // One refresh and what the trace had counted by then.
 struct PacingSample {
-    Ticks Time = 0;
+    Sim::Ticks Time = 0;
     bool New = false;   // a present reached the screen at this refresh
     bool Blank = false; // nothing had been shown yet: neither new nor repeated
     // When New, of the present that reached the screen: the machine sees the program's calls, not
@@ -53,9 +53,9 @@ class PacingHistory {
 public:
     // Refreshes kept: more than eight seconds at 1000 Hz, the fastest display the machine has.
     static constexpr size_t Capacity = 8192;
-    static constexpr Ticks Window = TicksPerSecond;
+    static constexpr Sim::Ticks Window = Sim::TicksPerSecond;
 
-    void Add(const RefreshRecord& refresh, const TraceFigures& totals);
+    void Add(const Sim::RefreshRecord& refresh, const Sim::TraceFigures& totals);
 
     size_t Size() const { return Count; }
     // Age 0 is the newest refresh; ages up to Size() - 1.
@@ -66,7 +66,7 @@ private:
     std::array<PacingSample, Capacity> Ring{};
     size_t Next = 0;
     size_t Count = 0;
-    Ticks LastChange = -1; // the time of the newest refresh that showed a new frame; -1 for none
+    Sim::Ticks LastChange = -1; // the time of the newest refresh that showed a new frame; -1 for none
     // The nearest-rank percentile of what `value` gives for the shown frames of the last second.
     template <class Value>
     std::optional<double> OfShown(size_t count, double fraction, Value value) const;
@@ -74,4 +74,4 @@ private:
     mutable std::array<double, Capacity> Scratch{}; // for the percentiles, without allocating
 };
 
-} // namespace Sim
+} // namespace Host

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -64,7 +64,7 @@ PacingPicture::PacingPicture(const std::string& setting)
 {
 }
 
-int PacingPicture::Column(Ticks at) const
+int PacingPicture::Column(Sim::Ticks at) const
 {
     return PlotLeft + int((at - (Newest - Shown)) * (PlotRight - PlotLeft) / Shown);
 }
@@ -163,14 +163,14 @@ void PacingPicture::DrawStrip(const PacingHistory& history)
 // A line at every second back from the newest refresh, labelled with how long ago it was.
 void PacingPicture::DrawTimeAxis(int top, int bottom, bool labels)
 {
-    for (int second = 0; second * TicksPerSecond <= Shown; ++second) {
-        int x = Column(Newest - second * TicksPerSecond);
+    for (int second = 0; second * Sim::TicksPerSecond <= Shown; ++second) {
+        int x = Column(Newest - second * Sim::TicksPerSecond);
         Pixels.Fill(x, top, 1, 3, AxisText);
         if (!labels)
             continue;
-        std::string label = second == 0                        ? "now"
-                            : second == Shown / TicksPerSecond ? "-" + std::to_string(second) + " s"
-                                                               : "-" + std::to_string(second);
+        std::string label = second == 0                             ? "now"
+                            : second == Shown / Sim::TicksPerSecond ? "-" + std::to_string(second) + " s"
+                                                                    : "-" + std::to_string(second);
         int width = Letters.Width(label);
         Pixels.Text(Letters, std::clamp(x - width / 2, 0, int(Width) - width), bottom - 2, label, AxisText);
     }
@@ -178,8 +178,8 @@ void PacingPicture::DrawTimeAxis(int top, int bottom, bool labels)
 
 void PacingPicture::DrawGrid(const Plot& plot)
 {
-    for (int second = 0; second * TicksPerSecond <= Shown; ++second)
-        Pixels.Fill(Column(Newest - second * TicksPerSecond), plot.Top, 1, plot.Bottom - plot.Top + 1, Seconds);
+    for (int second = 0; second * Sim::TicksPerSecond <= Shown; ++second)
+        Pixels.Fill(Column(Newest - second * Sim::TicksPerSecond), plot.Top, 1, plot.Bottom - plot.Top + 1, Seconds);
     for (int refreshes = 0; refreshes <= plot.Refreshes; ++refreshes) {
         int y = plot.Row(refreshes * plot.PeriodMs);
         Pixels.Fill(PlotLeft, y, PlotRight - PlotLeft + 1, 1, Grid);
@@ -238,4 +238,4 @@ void PacingPicture::DrawOffScale(const Plot& plot, const Series& series, int x, 
     Pixels.Text(Letters, left, plot.Top - MarkHeight - 2, label, series.Colour);
 }
 
-} // namespace Sim
+} // namespace Host

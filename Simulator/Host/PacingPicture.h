@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace Sim {
+namespace Host {
 
 class PacingPicture {
 public:
     static constexpr uint32_t Width = 740;
     static constexpr uint32_t Height = 484;
-    static constexpr Ticks Shown = 4 * TicksPerSecond; // the strip's and the graphs' span
+    static constexpr Sim::Ticks Shown = 4 * Sim::TicksPerSecond; // the strip's and the graphs' span
     // Where the strip and the graphs' time axis lie, in pixels.
     static constexpr int StripTop = 84;
     static constexpr int StripHeight = 22;
@@ -52,12 +52,12 @@ private:
     void DrawSeries(const PacingHistory& history, const Plot& plot, const Series& series);
     void DrawOffScale(const Plot& plot, const Series& series, int x, double ms);
     void DrawTimeAxis(int top, int bottom, bool labels);
-    int Column(Ticks at) const;
+    int Column(Sim::Ticks at) const;
 
     Font Letters;
     Canvas Pixels;
-    Ticks Newest = 0;
+    Sim::Ticks Newest = 0;
     std::vector<bool> Labelled; // the columns the plot's off-scale labels take, to keep them apart
 };
 
-} // namespace Sim
+} // namespace Host

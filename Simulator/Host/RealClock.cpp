@@ -10,22 +10,22 @@
 #include <string>
 #include <time.h>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
 constexpr long NanosecondsPerTick = 100;
 
-timespec Duration(Ticks ticks)
+timespec Duration(Sim::Ticks ticks)
 {
-    return timespec{static_cast<time_t>(ticks / TicksPerSecond),
-                    static_cast<long>(ticks % TicksPerSecond * NanosecondsPerTick)};
+    return timespec{static_cast<time_t>(ticks / Sim::TicksPerSecond),
+                    static_cast<long>(ticks % Sim::TicksPerSecond * NanosecondsPerTick)};
 }
 
 // Waits `timeout` for one of `count` descriptors to become readable, or for a signal; 0, or the
 // error. With no descriptor to watch a plain sleep does, which costs the host less than a poll,
 // and a wait of nothing costs nothing.
-int Wait(pollfd* descriptors, size_t count, Ticks timeout)
+int Wait(pollfd* descriptors, size_t count, Sim::Ticks timeout)
 {
     timespec span = Duration(timeout);
     if (count > 0)
@@ -35,25 +35,25 @@ int Wait(pollfd* descriptors, size_t count, Ticks timeout)
 
 } // namespace
 
-Ticks RealClock::HostMonotonic()
+Sim::Ticks RealClock::HostMonotonic()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return Ticks(now.tv_sec) * TicksPerSecond + Ticks(now.tv_nsec) / NanosecondsPerTick;
+    return Sim::Ticks(now.tv_sec) * Sim::TicksPerSecond + Sim::Ticks(now.tv_nsec) / NanosecondsPerTick;
 }
 
 // A signal (the watchdog's timer, Ctrl-C) ends a wait early; the loop then goes back to sleep
 // unless the signal brought input.
-void RealClock::SleepUntil(Ticks until)
+void RealClock::SleepUntil(Sim::Ticks until)
 {
-    for (Ticks now = Now(); now < until; now = LastPoll)
+    for (Sim::Ticks now = Now(); now < until; now = LastPoll)
         if (Poll(until - now))
             return;
 }
 
-void RealClock::TakeInput(Ticks now)
+void RealClock::TakeInput(Sim::Ticks now)
 {
-    if (LastPoll == Never || now - LastPoll >= InputInterval)
+    if (LastPoll == Sim::Never || now - LastPoll >= InputInterval)
         Poll(0);
 }
 
@@ -64,7 +64,7 @@ bool RealClock::Watched() const
                        [](const InputSource* source) { return source->Descriptor() != InputSource::SignalOnly; });
 }
 
-bool RealClock::Poll(Ticks timeout)
+bool RealClock::Poll(Sim::Ticks timeout)
 {
     // poll skips the entries of sources without a descriptor (SignalOnly is negative).
     std::array<pollfd, MaxSources> descriptors{};
@@ -78,7 +78,7 @@ bool RealClock::Poll(Ticks timeout)
     int error = Wait(descriptors.data(), watched ? Count : 0, buffered ? 0 : timeout);
     LastPoll = Now();
     if (error != 0 && error != EINTR)
-        HostFailure(std::string("the host's clock could not wait: ") + std::strerror(error));
+        Sim::HostFailure(std::string("the host's clock could not wait: ") + std::strerror(error));
     bool took = false;
     for (size_t i = 0; i < Count; ++i) {
         if (descriptors[i].revents == 0 && !Sources[i]->Buffered())
@@ -93,7 +93,7 @@ bool RealClock::Poll(Ticks timeout)
 void RealClock::Listen(InputSource& source)
 {
     if (Count == MaxSources)
-        SimulatorFault("the host's clock listens to " + std::to_string(MaxSources) + " sources already");
+        Sim::SimulatorFault("the host's clock listens to " + std::to_string(MaxSources) + " sources already");
     Sources[Count++] = &source;
 }
 
@@ -107,4 +107,4 @@ void RealClock::Forget(InputSource& source)
     Sources[--Count] = nullptr;
 }
 
-} // namespace Sim
+} // namespace Host

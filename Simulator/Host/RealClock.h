@@ -8,24 +8,24 @@
 #include <array>
 #include <cstddef>
 
-namespace Sim {
+namespace Host {
 
-class RealClock final : public HostClock {
+class RealClock final : public Sim::HostClock {
 public:
     static constexpr size_t MaxSources = 4;
     // A program that never waits looks for input at most this often: a poll at every platform call
     // costs more than the call itself, and a millisecond is well below what a user notices.
-    static constexpr Ticks InputInterval = TicksPerMillisecond;
+    static constexpr Sim::Ticks InputInterval = Sim::TicksPerMillisecond;
 
     // `monotonic` reads the host's clock; tests give their own.
-    explicit RealClock(Ticks (*monotonic)() = HostMonotonic) : Monotonic(monotonic) {}
+    explicit RealClock(Sim::Ticks (*monotonic)() = HostMonotonic) : Monotonic(monotonic) {}
 
-    static Ticks HostMonotonic();
+    static Sim::Ticks HostMonotonic();
 
-    Ticks Now() override { return Monotonic(); }
-    void SleepUntil(Ticks until) override;
+    Sim::Ticks Now() override { return Monotonic(); }
+    void SleepUntil(Sim::Ticks until) override;
     // Looks for input when InputInterval has passed since the last look.
-    void TakeInput(Ticks now) override;
+    void TakeInput(Sim::Ticks now) override;
     // Watched once a source with a descriptor listens; Ctrl-C alone comes with a signal.
     bool Watched() const override;
 
@@ -36,12 +36,12 @@ public:
 private:
     // Waits at most `timeout` ticks for a source to have input (its descriptor readable, or a
     // signal), then lets every source that has some take it. False when none had any.
-    bool Poll(Ticks timeout);
+    bool Poll(Sim::Ticks timeout);
 
-    Ticks (*const Monotonic)();
+    Sim::Ticks (*const Monotonic)();
     std::array<InputSource*, MaxSources> Sources{};
     size_t Count = 0;
-    Ticks LastPoll = Never; // when the last look ended; Never before the first
+    Sim::Ticks LastPoll = Sim::Never; // when the last look ended; Never before the first
 };
 
-} // namespace Sim
+} // namespace Host

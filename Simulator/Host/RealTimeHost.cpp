@@ -3,27 +3,27 @@
 #include "Simulator/Host/RunningLine.h"
 #include "Simulator/Host/Watchdog.h"
 
-namespace Sim {
+namespace Host {
 
-bool RealTimeHost::NeedsHistory(const Settings& settings)
+bool RealTimeHost::NeedsHistory(const Sim::Settings& settings)
 {
-    return settings.Clock == ClockKind::Real &&
-           (settings.Display == DisplayKind::Headless ? !settings.Quiet : settings.PacingView);
+    return settings.Clock == Sim::ClockKind::Real &&
+           (settings.Display == Sim::DisplayKind::Headless ? !settings.Quiet : settings.PacingView);
 }
 
-RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, const PacingHistory* history, Win32::System& win32,
+RealTimeHost::RealTimeHost(RealClock& clock, Sim::Machine& machine, const PacingHistory* history, Win32::System& win32,
                            Display::System& display, const std::string& application)
     : Clock(clock), CtrlC(machine)
 {
     Clock.Listen(CtrlC);
-    if (machine.Config().Display == DisplayKind::Headless) {
+    if (machine.Config().Display == Sim::DisplayKind::Headless) {
         if (history)
             PrintRunningLineEverySecond(machine, *history);
         return;
     }
     // The window hands input over only from Take, which the clock calls once it listens: by then
     // the mirror exists.
-    Window = std::make_unique<X11Window>([this](const ScriptEvent& event) { Mirror->Input(event); });
+    Window = std::make_unique<X11Window>([this](const Sim::ScriptEvent& event) { Mirror->Input(event); });
     Mirror = std::make_unique<MainWindowMirror>(win32, display, *Window, application);
     Clock.Listen(*Window);
     BreakWhenHostStalls(Window->Descriptor());
@@ -33,7 +33,7 @@ RealTimeHost::RealTimeHost(RealClock& clock, Machine& machine, const PacingHisto
     Clock.Listen(*View);
     BreakWhenHostStalls(View->Descriptor());
     // After the mirror's observer, so that the program's host window exists to be placed beside.
-    display.Screen.Observe([this, history, &display, application](const RefreshRecord&, const Display::Screen&) {
+    display.Screen.Observe([this, history, &display, application](const Sim::RefreshRecord&, const Display::Screen&) {
         HostWork drawing;
         View->Draw(*history, Window->Id(), Window->Size(), application, display.Monitor.RateHz());
     });
@@ -52,4 +52,4 @@ RealTimeHost::~RealTimeHost()
     Clock.Forget(CtrlC);
 }
 
-} // namespace Sim
+} // namespace Host

@@ -17,17 +17,17 @@
 
 #include <memory>
 
-namespace Sim {
+namespace Host {
 
 class RealTimeHost {
 public:
     // Built once every layer is; taken down before the layers go. `history` is there when the
     // settings show it (NeedsHistory), filled already at every refresh.
-    RealTimeHost(RealClock& clock, Machine& machine, const PacingHistory* history, Win32::System& win32,
+    RealTimeHost(RealClock& clock, Sim::Machine& machine, const PacingHistory* history, Win32::System& win32,
                  Display::System& display, const std::string& application);
 
     // Whether a real-time run with `settings` shows the history: the running line or the view.
-    static bool NeedsHistory(const Settings& settings);
+    static bool NeedsHistory(const Sim::Settings& settings);
     ~RealTimeHost();
     RealTimeHost(const RealTimeHost&) = delete;
     RealTimeHost& operator=(const RealTimeHost&) = delete;
@@ -40,4 +40,4 @@ private:
     std::unique_ptr<X11PacingView> View;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -3,21 +3,21 @@
 #include <cinttypes>
 #include <cstdio>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
-void PrintFrom(Ticks at, Machine& machine, const PacingHistory& history)
+void PrintFrom(Sim::Ticks at, Sim::Machine& machine, const PacingHistory& history)
 {
     machine.Schedule(at, [at, &machine, &history] {
         std::fprintf(stderr, "%s\n", RunningLine(history.LastSecond(), machine.SinceStart()).c_str());
-        PrintFrom(at + TicksPerSecond, machine, history);
+        PrintFrom(at + Sim::TicksPerSecond, machine, history);
     });
 }
 
 } // namespace
 
-std::string RunningLine(const SecondFigures& last, Ticks sinceStart)
+std::string RunningLine(const SecondFigures& last, Sim::Ticks sinceStart)
 {
     char toPhoton[96] = "present-to-photon - (nothing shown)";
     if (last.AnyShown)
@@ -29,13 +29,13 @@ std::string RunningLine(const SecondFigures& last, Ticks sinceStart)
                   " presents, %" PRIu64 " refused, %" PRIu64 " dropped; longest without a new frame %.1f ms; %s; "
                   "%.3f s of machine time",
                   last.Refreshes, last.NewFrames, last.Presents, last.Refused, last.Dropped, last.LongestWithoutNewMs,
-                  toPhoton, ToSeconds(sinceStart));
+                  toPhoton, Sim::ToSeconds(sinceStart));
     return line;
 }
 
-void PrintRunningLineEverySecond(Machine& machine, const PacingHistory& history)
+void PrintRunningLineEverySecond(Sim::Machine& machine, const PacingHistory& history)
 {
-    PrintFrom(machine.Now() + TicksPerSecond, machine, history);
+    PrintFrom(machine.Now() + Sim::TicksPerSecond, machine, history);
 }
 
-} // namespace Sim
+} // namespace Host

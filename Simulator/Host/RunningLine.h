@@ -7,11 +7,11 @@
 
 #include <string>
 
-namespace Sim {
+namespace Host {
 
-std::string RunningLine(const SecondFigures& last, Ticks sinceStart);
+std::string RunningLine(const SecondFigures& last, Sim::Ticks sinceStart);
 
 // From a second from now, while the machine runs; the history must outlive the machine's events.
-void PrintRunningLineEverySecond(Machine& machine, const PacingHistory& history);
+void PrintRunningLineEverySecond(Sim::Machine& machine, const PacingHistory& history);
 
-} // namespace Sim
+} // namespace Host

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -36,7 +36,7 @@ bool WritePng(const WindowImage& image, const std::string& path, const std::stri
     png.format = PNG_FORMAT_RGB;
     bool written = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
     if (!written)
-        Warn("host failure: could not write " + what + " " + path + ": " + png.message);
+        Sim::Warn("host failure: could not write " + what + " " + path + ": " + png.message);
     png_image_free(&png);
     return written;
 }
@@ -45,10 +45,10 @@ bool WriteScreenshot(const Display::Screen& screen, const std::string& path)
 {
     const Display::ScreenImage& image = screen.Image();
     if (!image.Pixels) {
-        Warn("no screenshot written to " + path + ": the run never showed anything on the screen");
+        Sim::Warn("no screenshot written to " + path + ": the run never showed anything on the screen");
         return true;
     }
     return WritePng(WindowImage{image.Pixels, image.Width, image.Height, image.RowPitch}, path, "the screenshot");
 }
 
-} // namespace Sim
+} // namespace Host

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 // Writes R8G8B8A8 `image` to `path` without its alpha; `what` names it in the message when the
 // file cannot be written, which is then said on standard error. False only then.
@@ -19,4 +19,4 @@ bool WritePng(const WindowImage& image, const std::string& path, const std::stri
 // written.
 bool WriteScreenshot(const Display::Screen& screen, const std::string& path);
 
-} // namespace Sim
+} // namespace Host

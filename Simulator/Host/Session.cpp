@@ -12,12 +12,12 @@
 
 #include <cstdio>
 
-namespace Sim {
+namespace Host {
 
-Session::Session(const Settings& settings, std::string application, bool keepRecords)
+Session::Session(const Sim::Settings& settings, std::string application, bool keepRecords)
     : Application(std::move(application)), TheTrace(keepRecords)
 {
-    if (settings.Clock == ClockKind::Real)
+    if (settings.Clock == Sim::ClockKind::Real)
         Clock = std::make_unique<RealClock>();
     TheMachine = std::make_unique<Sim::Machine>(settings, Clock.get());
     TheWin32 = std::make_unique<Win32::System>(*TheMachine);
@@ -29,7 +29,7 @@ Session::Session(const Settings& settings, std::string application, bool keepRec
     if (PacingShot || RealTimeHost::NeedsHistory(settings)) {
         History = std::make_unique<PacingHistory>();
         // Before the host's observers, which show the history as it stands after this refresh.
-        TheDisplay->Screen.Observe([this](const RefreshRecord& refresh, const Display::Screen&) {
+        TheDisplay->Screen.Observe([this](const Sim::RefreshRecord& refresh, const Display::Screen&) {
             History->Add(refresh, TheTrace.Figures());
         });
     }
@@ -41,7 +41,7 @@ Session::Session(const Settings& settings, std::string application, bool keepRec
 
 Session::~Session()
 {
-    SetStopHandler(nullptr);
+    Sim::SetStopHandler(nullptr);
     TheDxgi.reset();
     TheD3D12.reset();
     TheDisplay.reset();
@@ -53,31 +53,31 @@ Session::~Session()
 void Session::Start()
 {
     TheMachine->Start();
-    const Settings& settings = TheMachine->Config();
+    const Sim::Settings& settings = TheMachine->Config();
     if (!settings.TracePrefix.empty()) {
         Files = std::make_unique<TraceFiles>(settings.TracePrefix, Application, TheTrace.ProbeColumns());
         TheTrace.StreamTo(*Files);
     }
     if (!settings.TimelinePath.empty()) {
         TimelineOut = std::make_unique<TimelineFile>(settings.TimelinePath);
-        TheTimeline = std::make_unique<Timeline>(*TimelineOut, Application);
+        TheTimeline = std::make_unique<Sim::Timeline>(*TimelineOut, Application);
         TheMachine->Record(TheTimeline.get());
     }
-    SetStopHandler([this](ExitCode code) { Stopped(code); });
+    Sim::SetStopHandler([this](Sim::ExitCode code) { Stopped(code); });
 }
 
 // A file the run was asked to write and lost fails the run, whatever the program returned: nothing
 // it asked for may go missing without the exit code saying so.
 int Session::Finish(int exitCode)
 {
-    SetStopHandler(nullptr);
-    const Settings& settings = TheMachine->Config();
+    Sim::SetStopHandler(nullptr);
+    const Sim::Settings& settings = TheMachine->Config();
     bool written = EndTrace();
     if (!settings.ScreenshotPath.empty())
         written = WriteScreenshot(TheDisplay->Screen, settings.ScreenshotPath) && written;
     written = WritePacingScreenshot() && written;
     written = EndTimeline() && written;
-    int code = written ? exitCode : static_cast<int>(ExitCode::HostFailure);
+    int code = written ? exitCode : static_cast<int>(Sim::ExitCode::HostFailure);
     std::string how = written ? ""
                               : "the host lost a file of the run; the program returned " + std::to_string(exitCode);
     if (!settings.Quiet)
@@ -88,16 +88,16 @@ int Session::Finish(int exitCode)
 // The program was stopped in the middle of whatever it did; what the trace holds up to now is
 // complete, and the presents still on their way show as on their way. A bad setting stops a run
 // that has nothing to show.
-void Session::Stopped(ExitCode code)
+void Session::Stopped(Sim::ExitCode code)
 {
-    if (code == ExitCode::BadSettings)
+    if (code == Sim::ExitCode::BadSettings)
         return;
     if (!TheMachine->OnMainThread()) {
-        Warn(std::string("no summary") + (Files ? ", and the trace files end short of the stop" : "") +
-             ": the run stopped on a thread other than the machine's");
+        Sim::Warn(std::string("no summary") + (Files ? ", and the trace files end short of the stop" : "") +
+                  ": the run stopped on a thread other than the machine's");
         return;
     }
-    const Settings& settings = TheMachine->Config();
+    const Sim::Settings& settings = TheMachine->Config();
     bool traced = Files != nullptr;
     bool written = EndTrace();
     EndTimeline();
@@ -143,4 +143,4 @@ bool Session::EndTimeline()
     return written;
 }
 
-} // namespace Sim
+} // namespace Host

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 class PacingHistory;
 class PacingPicture;
@@ -29,7 +29,7 @@ public:
     // `application` is the program's name, as the trace reports it. Without `keepRecords` the trace
     // keeps in memory only the summary's figures (the process entry needs no more: the trace files
     // are written as the run goes, whether the records are kept or not).
-    explicit Session(const Settings& settings, std::string application = "Plainpane", bool keepRecords = true);
+    explicit Session(const Sim::Settings& settings, std::string application = "Plainpane", bool keepRecords = true);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -53,7 +53,7 @@ public:
     int Finish(int exitCode);
 
 private:
-    void Stopped(ExitCode code);
+    void Stopped(Sim::ExitCode code);
     bool EndTrace();
     bool WritePacingScreenshot();
     bool EndTimeline();
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<Sim::Machine> TheMachine;
     std::unique_ptr<TraceFiles> Files; // goes after the trace, which writes to it
     std::unique_ptr<TimelineFile> TimelineOut;
-    std::unique_ptr<Timeline> TheTimeline; // recorded into by the layers, written to TimelineOut
+    std::unique_ptr<Sim::Timeline> TheTimeline; // recorded into by the layers, written to TimelineOut
     Sim::Trace TheTrace;
     std::unique_ptr<Win32::System> TheWin32;
     std::unique_ptr<Display::System> TheDisplay;
@@ -76,4 +76,4 @@ private:
     std::unique_ptr<RealTimeHost> Outside; // real time only: Ctrl-C, and the window or the heartbeat
 };
 
-} // namespace Sim
+} // namespace Host

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -71,8 +71,8 @@ void StreamedFile::Failed(int error)
     Descriptor = -1;
     std::string what = "could not write " + What + " " + Path + ": " + std::strerror(error);
     if (!Closing)
-        HostFailure(what);
-    Warn("host failure: " + what);
+        Sim::HostFailure(what);
+    Sim::Warn("host failure: " + what);
 }
 
-} // namespace Sim
+} // namespace Host

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 class StreamedFile {
 public:
@@ -38,4 +38,4 @@ private:
     std::string Pending;
 };
 
-} // namespace Sim
+} // namespace Host

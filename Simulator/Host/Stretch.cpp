@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -76,4 +76,4 @@ void Stretch(const WindowImage& source, const HostPixels& target, const PixelFor
     }
 }
 
-} // namespace Sim
+} // namespace Host

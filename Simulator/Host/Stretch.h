@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace Sim {
+namespace Host {
 
 // Where the red, green and blue bytes go in a host pixel, as a 32-bit value in memory.
 struct PixelFormat {
@@ -26,4 +26,4 @@ struct HostPixels {
 // Fills the whole of `target`; black when the screen has shown nothing yet.
 void Stretch(const WindowImage& source, const HostPixels& target, const PixelFormat& format);
 
-} // namespace Sim
+} // namespace Host

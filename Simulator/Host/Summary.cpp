@@ -5,24 +5,24 @@
 #include <cinttypes>
 #include <cstdio>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
 // What the line says of the run so far, after its first words.
-std::string Figures(const Machine& machine, const Trace& trace)
+std::string Figures(const Sim::Machine& machine, const Sim::Trace& trace)
 {
-    const TraceFigures& figures = trace.Figures();
+    const Sim::TraceFigures& figures = trace.Figures();
     char line[512];
     std::snprintf(line, sizeof line,
                   "%" PRIu64 " refreshes, %" PRIu64
                   " with a new frame, at most %.3f ms without one after %.1f s; %" PRIu64 " presents, %" PRIu64
                   " refused, %" PRIu64
                   " restarted; present-to-photon median %.3f ms, 99th percentile %.3f ms; %.3f s of machine time",
-                  figures.Refreshes, figures.NewFrames, ToMilliseconds(figures.LongestWithoutNewFrame),
-                  ToSeconds(Trace::StartUp), figures.Presents, figures.Refused, figures.Restarted,
-                  ToMilliseconds(figures.PresentToPhoton.Percentile(0.5)),
-                  ToMilliseconds(figures.PresentToPhoton.Percentile(0.99)), ToSeconds(machine.SinceStart()));
+                  figures.Refreshes, figures.NewFrames, Sim::ToMilliseconds(figures.LongestWithoutNewFrame),
+                  Sim::ToSeconds(Sim::Trace::StartUp), figures.Presents, figures.Refused, figures.Restarted,
+                  Sim::ToMilliseconds(figures.PresentToPhoton.Percentile(0.5)),
+                  Sim::ToMilliseconds(figures.PresentToPhoton.Percentile(0.99)), Sim::ToSeconds(machine.SinceStart()));
     return line;
 }
 
@@ -30,7 +30,7 @@ std::string Figures(const Machine& machine, const Trace& trace)
 std::string Whose(int exitCode)
 {
     int status = ExitStatus(exitCode);
-    if (!IsMachineCode(status))
+    if (!Sim::IsMachineCode(status))
         return "";
     if (status == exitCode)
         return "the program's own code, not the machine's";
@@ -45,7 +45,7 @@ int ExitStatus(int exitCode)
     return low == 0 && exitCode != 0 ? 1 : low;
 }
 
-std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
+std::string SummaryLine(const Sim::Machine& machine, const Sim::Trace& trace, int exitCode, const std::string& how)
 {
     std::string note = how.empty() ? Whose(exitCode) : how;
     std::string line = "simulator: exit code " + std::to_string(exitCode) + (note.empty() ? "" : " (" + note + ")") +
@@ -55,9 +55,9 @@ std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode
     return line + Figures(machine, trace);
 }
 
-void PrintSummary(const Machine& machine, const Trace& trace, int exitCode, const std::string& how)
+void PrintSummary(const Sim::Machine& machine, const Sim::Trace& trace, int exitCode, const std::string& how)
 {
     std::fprintf(stderr, "%s\n", SummaryLine(machine, trace, exitCode, how).c_str());
 }
 
-} // namespace Sim
+} // namespace Host

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 // The status a process ends with for an exit code: its low 8 bits, which is all a status keeps;
 // 1 for a code other than 0 whose low 8 bits are 0 (256, -512), so that no failure reads as success.
@@ -19,7 +19,8 @@ int ExitStatus(int exitCode);
 // the code is the program's own, and when its status is also one of the machine's codes the
 // brackets say so. When the code is not 0 the line also names the last platform call that failed,
 // and its result.
-std::string SummaryLine(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
-void PrintSummary(const Machine& machine, const Trace& trace, int exitCode, const std::string& how = "");
+std::string SummaryLine(const Sim::Machine& machine, const Sim::Trace& trace, int exitCode,
+                        const std::string& how = "");
+void PrintSummary(const Sim::Machine& machine, const Sim::Trace& trace, int exitCode, const std::string& how = "");
 
-} // namespace Sim
+} // namespace Host

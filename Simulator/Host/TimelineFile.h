@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-namespace Sim {
+namespace Host {
 
-class TimelineFile final : public TimelineSink {
+class TimelineFile final : public Sim::TimelineSink {
 public:
     explicit TimelineFile(std::string path) : File(std::move(path), "the timeline") {}
 
@@ -25,4 +25,4 @@ private:
     StreamedFile File;
 };
 
-} // namespace Sim
+} // namespace Host

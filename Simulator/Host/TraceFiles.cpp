@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace Sim {
+namespace Host {
 
 TraceFiles::TraceFiles(const std::string& prefix, std::string application, std::vector<std::string> probeColumns)
     : PresentsFile(prefix + ".presents.csv", "the trace file"),
@@ -10,19 +10,19 @@ TraceFiles::TraceFiles(const std::string& prefix, std::string application, std::
       PresentsRows(std::move(application)),
       RefreshesRows(std::move(probeColumns))
 {
-    PresentsFile.Buffer() += PresentsCsvHeader;
+    PresentsFile.Buffer() += Sim::PresentsCsvHeader;
     RefreshesFile.Buffer() += RefreshesRows.Header();
 }
 
 TraceFiles::~TraceFiles() = default;
 
-void TraceFiles::Present(const PresentRecord& present)
+void TraceFiles::Present(const Sim::PresentRecord& present)
 {
     PresentsRows.Append(present, PresentsFile.Buffer());
     PresentsFile.Appended();
 }
 
-void TraceFiles::Refresh(const RefreshRecord& refresh)
+void TraceFiles::Refresh(const Sim::RefreshRecord& refresh)
 {
     RefreshesRows.Append(refresh, RefreshesFile.Buffer());
     RefreshesFile.Appended();
@@ -41,4 +41,4 @@ bool TraceFiles::Close()
     return presents && refreshes;
 }
 
-} // namespace Sim
+} // namespace Host

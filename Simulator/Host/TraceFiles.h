@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace Sim {
+namespace Host {
 
-class TraceFiles final : public TraceSink {
+class TraceFiles final : public Sim::TraceSink {
 public:
     // Makes (or empties) PREFIX.presents.csv and PREFIX.refreshes.csv and writes their headers; the
     // refreshes file has the columns of the trace's probe.
@@ -20,8 +20,8 @@ public:
     TraceFiles(const TraceFiles&) = delete;
     TraceFiles& operator=(const TraceFiles&) = delete;
 
-    void Present(const PresentRecord& present) override;
-    void Refresh(const RefreshRecord& refresh) override;
+    void Present(const Sim::PresentRecord& present) override;
+    void Refresh(const Sim::RefreshRecord& refresh) override;
 
     // A file that cannot be written during the run (its rows, or the file itself at the start) stops
     // the run at once as a failure of the host (exit code 71), naming the file and why; the trace
@@ -40,8 +40,8 @@ public:
 private:
     StreamedFile PresentsFile;
     StreamedFile RefreshesFile;
-    PresentRows PresentsRows;
-    RefreshRows RefreshesRows;
+    Sim::PresentRows PresentsRows;
+    Sim::RefreshRows RefreshesRows;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -13,7 +13,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -21,7 +21,7 @@ WatchdogLimits Limits;
 
 // Atomic, because the handler may run as the watchdog stops (valgrind, for one, delivers a signal
 // that came before setitimer disarmed the timer later, at a system call).
-std::atomic<Machine*> Watched = nullptr;
+std::atomic<Sim::Machine*> Watched = nullptr;
 uint64_t LastCount = 0;
 int IdleSeconds = 0;
 // What the hang was, written before the timer starts: the handler may not format text.
@@ -69,7 +69,7 @@ bool HostStalling()
     return HostDepth.load() > 0;
 }
 
-[[noreturn]] void EndFromTheSignal(const char* what, const char* reason, const char* call, ExitCode code)
+[[noreturn]] void EndFromTheSignal(const char* what, const char* reason, const char* call, Sim::ExitCode code)
 {
     Write(what);
     Write(reason);
@@ -82,7 +82,7 @@ bool HostStalling()
 // Runs in the signal handler: only async-signal-safe work.
 void Check(int)
 {
-    Machine* watched = Watched.load();
+    Sim::Machine* watched = Watched.load();
     if (!watched)
         return;
     uint64_t count = watched->CallCount();
@@ -94,11 +94,11 @@ void Check(int)
     if (HostSeconds == Limits.HostStalled)
         BreakConnections();
     if (HostSeconds >= Limits.HostStalled + Limits.ToStop)
-        EndFromTheSignal("simulator: host failure: ", StallReason, watched->LastCall(), ExitCode::HostFailure);
+        EndFromTheSignal("simulator: host failure: ", StallReason, watched->LastCall(), Sim::ExitCode::HostFailure);
     if (IdleSeconds == Limits.WithoutProgress)
         watched->ReportHang(HangReason);
     if (IdleSeconds >= Limits.WithoutProgress + Limits.ToStop && !watched->HangTaken())
-        EndFromTheSignal("simulator: the program hung: ", HangReason, watched->LastCall(), ExitCode::Hung);
+        EndFromTheSignal("simulator: the program hung: ", HangReason, watched->LastCall(), Sim::ExitCode::Hung);
 }
 
 void SetTimer(long seconds)
@@ -111,7 +111,7 @@ void SetTimer(long seconds)
 
 } // namespace
 
-void StartWatchdog(Machine& machine, WatchdogLimits limits)
+void StartWatchdog(Sim::Machine& machine, WatchdogLimits limits)
 {
     Limits = limits;
     std::snprintf(HangReason, sizeof HangReason, "no platform call for %d s of host time", Limits.WithoutProgress);
@@ -156,7 +156,8 @@ void BreakWhenHostStalls(int descriptor)
         if (connection.compare_exchange_strong(free, descriptor))
             return;
     }
-    SimulatorFault("the watchdog watches " + std::to_string(Connections.size()) + " connections of the host already");
+    Sim::SimulatorFault("the watchdog watches " + std::to_string(Connections.size()) +
+                        " connections of the host already");
 }
 
 void ForgetConnection(int descriptor)
@@ -172,4 +173,4 @@ const char* HostStall()
     return Broken.load() ? StallReason : nullptr;
 }
 
-} // namespace Sim
+} // namespace Host

@@ -11,8 +11,10 @@
 #pragma once
 
 namespace Sim {
-
 class Machine;
+} // namespace Sim
+
+namespace Host {
 
 // How long each wait may last, in seconds of host time; tests shorten them.
 struct WatchdogLimits {
@@ -21,7 +23,7 @@ struct WatchdogLimits {
     int ToStop = 2;           // after the word, before the signal ends the process itself
 };
 
-void StartWatchdog(Machine& machine, WatchdogLimits limits = {});
+void StartWatchdog(Sim::Machine& machine, WatchdogLimits limits = {});
 void StopWatchdog();
 
 // A piece of host work that waits on the outside, for as long as the object lives. Pieces nest;
@@ -43,4 +45,4 @@ void ForgetConnection(int descriptor);
 // waited ("the host's calls to the X server have not returned for 10 s ..."); null before.
 const char* HostStall();
 
-} // namespace Sim
+} // namespace Host

@@ -11,7 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -44,7 +44,7 @@ Echo& EchoOf(::Display* display)
         return *found;
     found = std::find_if(Echoes.begin(), Echoes.end(), [](const Echo& e) { return e.Connection == nullptr; });
     if (found == Echoes.end())
-        SimulatorFault("the host has " + std::to_string(Echoes.size()) + " connections to the X server already");
+        Sim::SimulatorFault("the host has " + std::to_string(Echoes.size()) + " connections to the X server already");
     // InputOnly, 1 x 1: made without a round trip, and nobody sees it.
     *found = Echo{display, XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly,
                                          CopyFromParent, 0, nullptr)};
@@ -109,12 +109,12 @@ void CloseX11(::Display* display, bool answers)
         return;
     }
     if (LeftOpenCount == 0)
-        Warn("the X server has not answered the host for " + std::to_string(X11AnswerLimit.count() / 1000) +
-             " s as it closed its windows (another client holds the server); its connections are left for the end "
-             "of the process to close");
+        Sim::Warn("the X server has not answered the host for " + std::to_string(X11AnswerLimit.count() / 1000) +
+                  " s as it closed its windows (another client holds the server); its connections are left for the end "
+                  "of the process to close");
     if (LeftOpenCount < std::size(LeftOpen))
         LeftOpen[LeftOpenCount] = display;
     ++LeftOpenCount;
 }
 
-} // namespace Sim
+} // namespace Host

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-namespace Sim {
+namespace Host {
 
 // How long a round trip of the host's may take before the server counts as not answering.
 constexpr std::chrono::milliseconds X11AnswerLimit{1000};
@@ -26,4 +26,4 @@ bool X11Answers(::Display* display);
 // open, and said once, for the end of the process to close: closing waits for the server.
 void CloseX11(::Display* display, bool answers);
 
-} // namespace Sim
+} // namespace Host

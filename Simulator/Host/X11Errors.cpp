@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -49,7 +49,7 @@ int OnError(::Display* display, XErrorEvent* error)
         watched->Gone = true;
         return 0;
     }
-    HostFailure("the X server refused a request of the window: " + Describe(display, *error));
+    Sim::HostFailure("the X server refused a request of the window: " + Describe(display, *error));
 }
 
 // The watchdog shuts the connections down when the host's calls to the server stall: the call
@@ -57,8 +57,8 @@ int OnError(::Display* display, XErrorEvent* error)
 int OnConnectionLost(::Display*)
 {
     if (const char* stall = HostStall())
-        HostFailure(stall);
-    HostFailure("the connection to the X display was lost while the program ran");
+        Sim::HostFailure(stall);
+    Sim::HostFailure("the connection to the X display was lost while the program ran");
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void OthersMayDestroy(::Window window)
         if (!slot && watched.Window == 0)
             slot = &watched;
     if (!slot)
-        SimulatorFault("the host watches " + std::to_string(MaxWatchedWindows) + " windows already");
+        Sim::SimulatorFault("the host watches " + std::to_string(MaxWatchedWindows) + " windows already");
     *slot = Watched{window, false};
 }
 
@@ -103,4 +103,4 @@ bool DestroyedByOthers(::Window window)
     return watched && watched->Gone;
 }
 
-} // namespace Sim
+} // namespace Host

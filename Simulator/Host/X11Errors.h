@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace Sim {
+namespace Host {
 
 // Sets the process's Xlib error handlers; once, before the first request.
 void HandleX11Errors();
@@ -26,4 +26,4 @@ void StopWatching(::Window window);
 // A request for that window failed because it no longer exists.
 bool DestroyedByOthers(::Window window);
 
-} // namespace Sim
+} // namespace Host

@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-namespace Sim {
+namespace Host {
 
 // More events than this in one go are left for the next take, so that a flood of them cannot hold
 // the machine up.
@@ -32,4 +32,4 @@ void TakeEvents(::Display* connection, Receive receive)
     }
 }
 
-} // namespace Sim
+} // namespace Host

@@ -10,23 +10,23 @@
 
 #include <optional>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
-std::optional<ScriptKey> KeyOf(KeySym symbol)
+std::optional<Sim::ScriptKey> KeyOf(KeySym symbol)
 {
     switch (symbol) {
     case XK_Left:
-        return ScriptKey::Left;
+        return Sim::ScriptKey::Left;
     case XK_Right:
-        return ScriptKey::Right;
+        return Sim::ScriptKey::Right;
     case XK_Up:
-        return ScriptKey::Up;
+        return Sim::ScriptKey::Up;
     case XK_Down:
-        return ScriptKey::Down;
+        return Sim::ScriptKey::Down;
     case XK_Escape:
-        return ScriptKey::Escape;
+        return Sim::ScriptKey::Escape;
     default:
         return std::nullopt;
     }
@@ -40,9 +40,9 @@ bool Moves(const XFocusChangeEvent& event)
            event.detail != NotifyInferior;
 }
 
-ScriptEvent Event(ScriptVerb verb)
+Sim::ScriptEvent Event(Sim::ScriptVerb verb)
 {
-    return ScriptEvent{.Verb = verb};
+    return Sim::ScriptEvent{.Verb = verb};
 }
 
 } // namespace
@@ -159,18 +159,18 @@ void X11Window::State::Settle()
     Iconic = *Iconified;
     Iconified.reset();
     Dirty = Dirty || !Iconic;
-    Input(Event(Iconic ? ScriptVerb("minimize") : ScriptVerb("restore")));
+    Input(Event(Iconic ? Sim::ScriptVerb("minimize") : Sim::ScriptVerb("restore")));
 }
 
 // A key held down repeats as further presses (the connection asks for detectable auto-repeat), as
 // on Windows.
 void X11Window::State::Key(XKeyEvent event, bool down)
 {
-    std::optional<ScriptKey> key = KeyOf(XLookupKeysym(&event, 0));
+    std::optional<Sim::ScriptKey> key = KeyOf(XLookupKeysym(&event, 0));
     if (!key)
         return;
     Held[size_t(*key)] = down;
-    ScriptEvent input = Event("key");
+    Sim::ScriptEvent input = Event("key");
     input.Key = *key;
     input.Down = down;
     Input(input);
@@ -183,8 +183,8 @@ void X11Window::State::ReleaseHeldKeys()
         if (!Held[key])
             continue;
         Held[key] = false;
-        ScriptEvent input = Event("key");
-        input.Key = ScriptKey(key);
+        Sim::ScriptEvent input = Event("key");
+        input.Key = Sim::ScriptKey(key);
         input.Down = false;
         Input(input);
     }
@@ -198,10 +198,10 @@ void X11Window::State::Resized(uint32_t width, uint32_t height)
         return;
     Width = width;
     Height = height;
-    ScriptEvent input = Event("resize");
+    Sim::ScriptEvent input = Event("resize");
     input.Width = int32_t(width);
     input.Height = int32_t(height);
     Input(input);
 }
 
-} // namespace Sim
+} // namespace Host

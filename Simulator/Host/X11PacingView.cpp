@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
 constexpr int Width = int(PacingPicture::Width);
 constexpr int Height = int(PacingPicture::Height);
-constexpr int Gap = 12;                                   // between the program's window and the view
-constexpr Ticks LeastBetweenDraws = TicksPerSecond / 250; // every refresh, up to 250 Hz
-constexpr Ticks PlaceEvery = TicksPerSecond;              // how often it follows the program's window
+constexpr int Gap = 12;                                             // between the program's window and the view
+constexpr Sim::Ticks LeastBetweenDraws = Sim::TicksPerSecond / 250; // every refresh, up to 250 Hz
+constexpr Sim::Ticks PlaceEvery = Sim::TicksPerSecond;              // how often it follows the program's window
 
 } // namespace
 
@@ -33,8 +33,8 @@ struct X11PacingView::State {
     std::unique_ptr<X11Surface> Surface;
     PacingPicture Picture{"PLAINPANE_SIM_PACING_VIEW=1"};
     bool Closed = false; // the user closed it, or someone destroyed it
-    Ticks LastDrawn = 0;
-    Ticks LastPlaced = 0;
+    Sim::Ticks LastDrawn = 0;
+    Sim::Ticks LastPlaced = 0;
     uint64_t BesideSize = 0; // the program's window's size when the view was last placed
 
     void Create(::Window beside);
@@ -47,8 +47,9 @@ X11PacingView::X11PacingView() : S(std::make_unique<State>())
 {
     S->Connection = XOpenDisplay(nullptr);
     if (!S->Connection)
-        Fatal(ExitCode::BadSettings, "PLAINPANE_SIM_PACING_VIEW=1: cannot open the X display for the pacing view; "
-                                     "accepted: 0");
+        Sim::Fatal(Sim::ExitCode::BadSettings,
+                   "PLAINPANE_SIM_PACING_VIEW=1: cannot open the X display for the pacing view; "
+                   "accepted: 0");
     // The program's window has checked the screen already.
     S->Format = ServerPixelFormat(S->Connection).value_or(PixelFormat{});
     S->Protocols = XInternAtom(S->Connection, "WM_PROTOCOLS", False);
@@ -137,7 +138,7 @@ void X11PacingView::Draw(const PacingHistory& history, unsigned long beside, uin
     // A server that is behind (another client holds it) is sent no more until it catches up.
     if (S->Closed || beside == 0 || history.Size() == 0 || X11Backlogged(S->Connection))
         return;
-    Ticks now = history.FromNewest(0).Time;
+    Sim::Ticks now = history.FromNewest(0).Time;
     if (!S->Handle) {
         S->Create(::Window(beside));
         S->LastPlaced = now;
@@ -172,12 +173,12 @@ void X11PacingView::State::Receive(const XEvent& event)
 
 int X11PacingView::Descriptor() const
 {
-    return Sim::Descriptor(S->Connection);
+    return Host::Descriptor(S->Connection);
 }
 
 bool X11PacingView::Buffered() const
 {
-    return Sim::Buffered(S->Connection);
+    return Host::Buffered(S->Connection);
 }
 
 void X11PacingView::Take()
@@ -185,4 +186,4 @@ void X11PacingView::Take()
     TakeEvents(S->Connection, [this](const XEvent& event) { S->Receive(event); });
 }
 
-} // namespace Sim
+} // namespace Host

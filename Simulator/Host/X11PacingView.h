@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 class X11PacingView final : public InputSource {
 public:
@@ -37,4 +37,4 @@ private:
     std::unique_ptr<State> S;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -11,7 +11,7 @@
 #include <sys/shm.h>
 #include <utility>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -68,7 +68,7 @@ X11Surface::X11Surface(::Display* display, ::Window window, uint32_t width, uint
     // Once for the process: the program's window and the pacing view are on the same server.
     static bool told = false;
     if (!CanShare && !std::exchange(told, true))
-        Warn("the X server has no MIT-SHM; the windows' images go through the connection (XPutImage)");
+        Sim::Warn("the X server has no MIT-SHM; the windows' images go through the connection (XPutImage)");
     Allocate(width, height);
 }
 
@@ -126,8 +126,8 @@ void X11Surface::Allocate(uint32_t width, uint32_t height)
         return;
     if (CanShare) {
         CanShare = false;
-        Warn("the X server cannot share memory with the simulator; the window's images go through the "
-             "connection (XPutImage)");
+        Sim::Warn("the X server cannot share memory with the simulator; the window's images go through the "
+                  "connection (XPutImage)");
     }
     AllocatePrivate(width, height);
 }
@@ -169,12 +169,12 @@ void X11Surface::AllocatePrivate(uint32_t width, uint32_t height)
     Image = XCreateImage(Connection, DefaultVisual(Connection, screen), unsigned(DefaultDepth(Connection, screen)),
                          ZPixmap, 0, nullptr, width, height, 32, 0);
     if (!Image)
-        HostFailure("Xlib could not make an image of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " for the window");
+        Sim::HostFailure("Xlib could not make an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " for the window");
     // XDestroyImage frees the pixels with free().
     Image->data = static_cast<char*>(std::calloc(size_t(Image->bytes_per_line) * height, 1));
     if (!Image->data)
-        HostFailure("no memory for the window's image");
+        Sim::HostFailure("no memory for the window's image");
 }
 
 // Detaching needs no wait for a put still being read: the server takes requests in order, so it
@@ -196,4 +196,4 @@ void X11Surface::Release()
     Reading = false;
 }
 
-} // namespace Sim
+} // namespace Host

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace Sim {
+namespace Host {
 
 // The pixels of windows with the screen's default visual, in the server's byte order; nothing when
 // the screen is not 24-bit TrueColor in 32-bit pixels, the only kind the simulator draws.
@@ -58,4 +58,4 @@ private:
     bool Reading = false; // the server may still be reading the shared image
 };
 
-} // namespace Sim
+} // namespace Host

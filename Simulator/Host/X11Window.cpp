@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace Sim {
+namespace Host {
 
 namespace {
 
@@ -25,8 +25,8 @@ constexpr uint32_t MaxSide = 32767;
 [[noreturn]] void Unusable(const std::string& why)
 {
     const char* name = std::getenv("DISPLAY");
-    Fatal(ExitCode::BadSettings, std::string("PLAINPANE_SIM_DISPLAY=x11: ") + why +
-                                     " (DISPLAY=" + Quoted(name ? name : "") + "); accepted: headless");
+    Sim::Fatal(Sim::ExitCode::BadSettings, std::string("PLAINPANE_SIM_DISPLAY=x11: ") + why +
+                                               " (DISPLAY=" + Sim::Quoted(name ? name : "") + "); accepted: headless");
 }
 
 uint32_t Side(uint32_t size)
@@ -55,7 +55,7 @@ X11Window::X11Window(WindowInput input) : S(std::make_unique<State>())
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(S->Connection, True, &detectable);
     if (!detectable)
-        Warn("the X server cannot tell a held key's repeats from releases; a held key comes and goes");
+        Sim::Warn("the X server cannot tell a held key's repeats from releases; a held key comes and goes");
 }
 
 X11Window::~X11Window()
@@ -182,12 +182,12 @@ uint64_t X11Window::Size() const
 
 int X11Window::Descriptor() const
 {
-    return Sim::Descriptor(S->Connection);
+    return Host::Descriptor(S->Connection);
 }
 
 bool X11Window::Buffered() const
 {
-    return Sim::Buffered(S->Connection);
+    return Host::Buffered(S->Connection);
 }
 
 void X11Window::Take()
@@ -196,4 +196,4 @@ void X11Window::Take()
     S->Settle();
 }
 
-} // namespace Sim
+} // namespace Host

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace Sim {
+namespace Host {
 
 class X11Window final : public HostWindow, public InputSource {
 public:
@@ -39,4 +39,4 @@ private:
     std::unique_ptr<State> S;
 };
 
-} // namespace Sim
+} // namespace Host

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace Sim {
+namespace Host {
 
 struct X11Window::State {
     ::Display* Connection = nullptr;
@@ -38,7 +38,7 @@ struct X11Window::State {
     int OwnMaps = 0;       // maps and unmaps asked for here whose notifications are still to come
     int OwnUnmaps = 0;
     std::optional<bool> Iconified; // what the events of one take say about iconic, when they do
-    std::array<bool, size_t(ScriptKey::Escape) + 1> Held{}; // the keys that are down
+    std::array<bool, size_t(Sim::ScriptKey::Escape) + 1> Held{}; // the keys that are down
 
     void Create(const WindowLook& look);
     void Map();
@@ -59,4 +59,4 @@ private:
     void StateChanged();
 };
 
-} // namespace Sim
+} // namespace Host

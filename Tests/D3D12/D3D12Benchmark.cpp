@@ -31,7 +31,7 @@ void Made(HRESULT result, Interface* const& object)
 
 void Frame(benchmark::State& state, bool read)
 {
-    Sim::Session session(Virtual(), "Benchmark");
+    Host::Session session(Virtual(), "Benchmark");
     session.Start();
     ID3D12Device4* device = nullptr;
     Made(D3D12CreateDevice(nullptr, D3D_FEATURE_LEVEL_12_0, IID_PPV_ARGS(&device)), device);
@@ -65,7 +65,7 @@ BENCHMARK_CAPTURE(Frame, PixelsNeverRead, false)->Unit(benchmark::kMicrosecond);
 
 void CompileDemoShaders(benchmark::State& state)
 {
-    Sim::Session session(Virtual(), "Benchmark");
+    Host::Session session(Virtual(), "Benchmark");
     session.Start();
     std::string path = SceneTest::DemoShaders();
     for (auto _ : state) {

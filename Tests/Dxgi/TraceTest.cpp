@@ -1,12 +1,7 @@
-// The trace files and the summary line, checked against a scenario whose times follow by hand:
-// 60 Hz (a vblank every 16.6667 ms from the machine's start), 1 ms of GPU time per list and 1 us
-// of CPU time per platform call. A present is called when its call begins, and its GPU work is
-// done, on an idle queue, when the call has taken the present.
-#include "Tests/Support/SwapChainFixture.h"
+// The trace files, checked against the scenario of Tests/Support/TraceScenario.h, whose times
+// follow by hand, and against runs that end in every way the machine ends them.
 #include "Tests/Support/TemporaryFolder.h"
-
-#include "Simulator/D3D12/Resource.h"
-#include "Simulator/Host/Summary.h"
+#include "Tests/Support/TraceScenario.h"
 
 #include <algorithm>
 #include <fstream>
@@ -25,30 +20,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-class TraceTest : public SwapChainTest {
-protected:
-    // 100 ms: a present, shown at 116.667 ms. 120 ms: a list of 1 ms and a present of buffer 1,
-    // whose frame drew an item, shown at 133.333 ms; a present refused. 140 ms: a present and a
-    // restarting one, which discards it and is shown at 150 ms.
-    void RunScenario()
-    {
-        Start();
-        Recorder recorder = MakeRecorder(Device, D3D12_COMMAND_LIST_TYPE_DIRECT);
-        ID3D12Resource* buffer = nullptr;
-        ASSERT_EQ(Chain->GetBuffer(1, IID_PPV_ARGS(&buffer)), S_OK);
-        dynamic_cast<D3D12::Resource&>(*buffer).FrameItem = D3D12::FrameItem{0.1f, -0.2f};
-        RunUntilTime(Sim::BootCount + FromMilliseconds(100));
-        ASSERT_EQ(Present(), S_OK);
-        RunUntilTime(Sim::BootCount + FromMilliseconds(120));
-        Execute(Queue, recorder.List);
-        ASSERT_EQ(Present(), S_OK);
-        ASSERT_EQ(Present(), DXGI_ERROR_WAS_STILL_DRAWING);
-        RunUntilTime(Sim::BootCount + FromMilliseconds(140));
-        ASSERT_EQ(Present(), S_OK);
-        ASSERT_EQ(Present(Restart), S_OK);
-        RunUntilTime(Sim::BootCount + FromMilliseconds(210));
-    }
-};
+using TraceTest = TraceScenarioTest;
 
 TEST_F(TraceTest, PresentsFileHasTheCaptureToolsColumnsAndMeanings)
 {
@@ -77,16 +49,6 @@ TEST_F(TraceTest, RefreshesFileShowsWhatWasOnScreenAfterEachRefresh)
     EXPECT_EQ(lines[8], "216008,0.133333,2,1,0.100000001,-0.200000003");
     EXPECT_EQ(lines[9], "216009,0.150000,4,1,,");
     EXPECT_EQ(lines[10], "216010,0.166667,4,0,,");
-}
-
-TEST_F(TraceTest, TheSummaryLineCountsTheRun)
-{
-    RunScenario();
-    // The median present took 13.332 ms; the summary's histogram gives it to within 1 part in 2048.
-    EXPECT_EQ(
-        Sim::SummaryLine(Machine(), Trace(), 2989),
-        "simulator: exit code 2989; 12 refreshes, 3 with a new frame, at most 0.000 ms without one after 0.5 s; 4 presents, 1 refused, 1 restarted; "
-        "present-to-photon median 13.331 ms, 99th percentile 16.667 ms; 0.210 s of machine time");
 }
 
 // A program that presents once per signal of the waitable object, on a jittered display.

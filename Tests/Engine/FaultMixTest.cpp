@@ -31,10 +31,14 @@ namespace {
 
 constexpr const char* Program = PLAINPANE_PROGRAM_NAME;
 
-// The faults come between 1 s and at most 3 s (a stretch of 0.3 s to 2 s); the run goes on for this
-// long after the last.
+// The faults begin between 1 s and at most 3 s; the run goes on for this long after the last is
+// over.
 constexpr double FaultsFrom = 1.0;
+constexpr double LongestFaultStretch = 2.0;
 constexpr double QuietTail = 2.0;
+// The stretch the faults of a run begin in is drawn in steps of this, from the shortest.
+constexpr double ShortestFaultStretch = 0.3;
+constexpr double FaultStretchStep = 0.1;
 // The rule: after the faults, never longer than this without a new frame.
 constexpr double LongestWithoutANewFrame = 0.5;
 
@@ -43,6 +47,8 @@ enum class Mix { Light, UnderLoad };
 
 struct FaultRun {
     std::map<std::string, std::string> Settings; // without their prefix; SCRIPT among them
+    double FirstFaultAt = 0.0;                   // seconds: when the first fault begins
+    double LastFaultAt = 0.0;                    // seconds: when the last fault begins
     double FaultsEnd = 0.0;                      // seconds: when the last fault is over
     double Duration = 0.0;
     std::optional<double> QuitAt; // a post-quit 0 ends the run there
@@ -64,13 +70,16 @@ public:
 
     FaultRun Draw()
     {
-        double stretch = 0.3 + 0.1 * static_cast<double>(Below(18));
+        double stretch = ShortestFaultStretch + FaultStretchStep * static_cast<double>(Below(StretchSteps));
         int faults = 3 + static_cast<int>(Below(10));
         double at = FaultsFrom;
+        Run.FirstFaultAt = LongestFaultStretch + FaultsFrom;
         for (int n = 0; n < faults; ++n) {
             at += stretch / faults * static_cast<double>(Below(200)) / 100.0;
             at = std::min(at, FaultsFrom + stretch);
             AddFault(at);
+            Run.FirstFaultAt = std::min(Run.FirstFaultAt, at);
+            Run.LastFaultAt = at;
         }
         if (Load)
             Run.Settings["GPU_MS"] = std::to_string(17 + Below(20)); // longer than a 60 Hz refresh
@@ -79,7 +88,8 @@ public:
         Run.Duration = Run.FaultsEnd + QuietTail;
         if (Below(4) == 0) {
             Run.QuitAt = Run.FaultsEnd + 1.0 + 0.001 * static_cast<double>(Below(1000));
-            Add(*Run.QuitAt, "post-quit 0");
+            // Not a fault: the stretch checked after the faults ends with it.
+            AddToScript(*Run.QuitAt, "post-quit 0");
         }
         Run.Settings["SCRIPT"] = Script;
         Run.Settings["DURATION"] = Milliseconds(Run.Duration);
@@ -88,16 +98,26 @@ public:
     }
 
 private:
+    // The stretches from the shortest to the longest, a step apart.
+    static constexpr uint64_t StretchSteps = static_cast<uint64_t>((LongestFaultStretch - ShortestFaultStretch) /
+                                                                       FaultStretchStep +
+                                                                   0.5) +
+                                             1;
+
     uint64_t Below(uint64_t n) { return Random() % n; }
 
     static std::string Milliseconds(double seconds)
     {
         return std::to_string(static_cast<long long>(seconds * 1000.0 + 0.5)) + "ms";
     }
-    // An event at `seconds` whose effect lasts `lasts` seconds.
-    void Add(double seconds, const std::string& command, double lasts = 0.0)
+    void AddToScript(double seconds, const std::string& command)
     {
         Script += (Script.empty() ? "" : "; ") + Milliseconds(seconds) + " " + command;
+    }
+    // A fault at `seconds` whose effect lasts `lasts` seconds.
+    void Add(double seconds, const std::string& command, double lasts = 0.0)
+    {
+        AddToScript(seconds, command);
         Run.FaultsEnd = std::max(Run.FaultsEnd, seconds + lasts);
     }
 
@@ -184,7 +204,12 @@ private:
     FaultRun Run;
 };
 
-// The seeds: those of PLAINPANE_FAULT_MIX_SEEDS when it is set, else 1 to `count`.
+// Seeds beyond the first few that once failed: 2374 aims a refresh further during its faults and
+// nearer again half a second after them.
+constexpr uint64_t RegressionSeeds[] = {2374};
+
+// The seeds: those of PLAINPANE_FAULT_MIX_SEEDS when it is set, else 1 to `count` and the regression
+// seeds.
 std::vector<uint64_t> Seeds(uint64_t count)
 {
     const char* given = std::getenv("PLAINPANE_FAULT_MIX_SEEDS");
@@ -192,6 +217,7 @@ std::vector<uint64_t> Seeds(uint64_t count)
     if (!given) {
         for (uint64_t seed = 1; seed <= count; ++seed)
             seeds.push_back(seed);
+        seeds.insert(seeds.end(), std::begin(RegressionSeeds), std::end(RegressionSeeds));
         return seeds;
     }
     std::string text = given;
@@ -227,6 +253,24 @@ double LongestStretchWithoutANewFrame(const Sim::Trace& trace, double from, doub
         last = at;
     }
     return std::max(longest, to - last);
+}
+
+// Every run's faults begin within their stretch, from 1 s to at most LongestFaultStretch later, in
+// both mixes: the quiet tail after them is what the rule is checked over.
+TEST(FaultMixRuns, BeginTheirFaultsWithinTheLongestStretch)
+{
+    double latest = 0.0;
+    for (Mix mix : {Mix::Light, Mix::UnderLoad}) {
+        for (uint64_t seed = 1; seed <= 5000; ++seed) {
+            FaultRun run = FaultGenerator(seed, mix).Draw();
+            ASSERT_GE(run.FirstFaultAt, FaultsFrom) << "seed " << seed;
+            ASSERT_LE(run.LastFaultAt, FaultsFrom + LongestFaultStretch) << "seed " << seed;
+            ASSERT_GE(run.Duration, run.FaultsEnd + QuietTail) << "seed " << seed;
+            latest = std::max(latest, run.LastFaultAt);
+        }
+    }
+    // The longest stretch is drawn, too.
+    EXPECT_GT(latest, FaultsFrom + LongestFaultStretch - FaultStretchStep);
 }
 
 class FaultMix : public MachineFixture, public testing::WithParamInterface<uint64_t> {
@@ -294,8 +338,6 @@ std::string SeedName(const testing::TestParamInfo<uint64_t>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FaultMix, testing::ValuesIn(Seeds(12)), SeedName);
-// Disabled until a restarting present under load no longer breaks a validation rule: enable it by
-// dropping the prefix, or run it with --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(Seeds, FaultMixUnderLoad, testing::ValuesIn(Seeds(12)), SeedName);
 
 } // namespace

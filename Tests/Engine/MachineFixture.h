@@ -18,11 +18,11 @@ protected:
 
     // Builds and starts the machine, quiet; settings are given without their PLAINPANE_SIM_ prefix.
     void StartMachine(const std::map<std::string, std::string>& settings);
-    Sim::Session& Session() { return *Running; }
+    Host::Session& Session() { return *Running; }
 
     // Runs the whole program's entry point on the machine; its exit code.
     int RunProgram(int showCommand = 10);
 
 private:
-    std::unique_ptr<Sim::Session> Running;
+    std::unique_ptr<Host::Session> Running;
 };

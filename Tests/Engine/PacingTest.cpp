@@ -94,6 +94,45 @@ TEST_F(Pacing, RecoversWithinHalfASecondOfEveryChangeOfRate)
     EXPECT_EQ(Trace().Refused(), 0u);
 }
 
+struct ChangeBack {
+    const char* Name;
+    const char* LowHz;
+    double At; // seconds
+    const char* Hz;
+};
+
+void PrintTo(const ChangeBack& change, std::ostream* out)
+{
+    *out << change.Name;
+}
+
+class AfterALowRate : public Pacing, public testing::WithParamInterface<ChangeBack> {};
+
+// A display under 2 Hz from 1 s, then at a rate of its own: a frame at the low rate waits for its
+// ticks for most of a second, and the model's first sample after the change can come from the low
+// rate's last refresh, whose grid the new refreshes need not continue. From half a second after the
+// change every refresh shows a new frame.
+TEST_P(AfterALowRate, EveryRefreshShowsANewFrameWithinHalfASecondOfTheChange)
+{
+    const ChangeBack& change = GetParam();
+    std::string script = std::string("1s refresh ") + change.LowHz + "; " + std::to_string(change.At) + "s refresh " +
+                         change.Hz;
+    ASSERT_NO_FATAL_FAILURE(RunProgramFor(change.At + 3.0, {{"SCRIPT", script}}));
+    EXPECT_GE(RefreshesBetween(Trace(), change.At + 0.5), static_cast<size_t>(2.5 * std::stod(change.Hz)));
+    EXPECT_EQ(Stale(change.At + 0.5), std::vector<uint64_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AfterALowRate,
+                         testing::Values(
+                             // At a refresh of the low rate: the new refreshes continue its grid.
+                             ChangeBack{"From1HzTo60Hz", "1", 4.0, "60"}, ChangeBack{"From1HzTo1_5Hz", "1", 4.0, "1.5"},
+                             // More than a new period after the low rate's last refresh: the new ones start a grid of
+                             // their own.
+                             ChangeBack{"From1HzTo144Hz", "1", 4.31, "144"}, ChangeBack{"From1HzTo4Hz", "1", 4.5, "4"},
+                             ChangeBack{"From1HzTo10Hz", "1", 4.77, "10"},
+                             ChangeBack{"From1_9HzTo10Hz", "1.9", 4.0, "10"}),
+                         [](const testing::TestParamInfo<ChangeBack>& info) { return std::string(info.param.Name); });
+
 // One second in, the CPU is held up for 17 ms right after the swap chain has taken a present:
 // the present reaches the screen during the stall, and its Present call returns after the refresh
 // it aimed at, late. The next frame replaces it with a restarting present, after it was shown.

@@ -90,7 +90,9 @@ void PresentationFixture::RecordEmptyFrame()
 bool PresentationFixture::PresentFrameNow(int32_t target, bool restart)
 {
     bool presentedLate = true; // PresentFrame must write it on every path
-    PresentFrame(FrameTarget{target, restart, Presenter.TimingResets}, presentedLate);
+    FrameTarget frame{target, restart, Presenter.TimingResets};
+    PredictRefreshTime(&Presenter, target, frame.RefreshLength);
+    PresentFrame(frame, presentedLate, &LastSeen);
     return presentedLate;
 }
 

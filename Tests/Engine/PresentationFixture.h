@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/Platform/DemoApp.h"
+#include "Engine/Presentation/PresentScheduling.h"
 #include "Engine/Presentation/Presenter.h"
 #include "Engine/Renderer/Renderer.h"
 #include "Tests/Engine/MachineFixture.h"
@@ -68,6 +69,8 @@ protected:
     ::Renderer Renderer;
     ::Presenter Presenter;
     bool PresentedLate = false; // what the last MainLoopFrame's present gave back
+    // What the last PresentFrameNow's wait showed of the present before.
+    LastPresentSeen LastSeen = LastPresentSeen::Unknown;
 
 private:
     void MakeWindow();

@@ -108,6 +108,46 @@ INSTANTIATE_TEST_SUITE_P(DisjointOrWithoutCounts, MisbehavingStatistics,
                                                                                               : "WithoutCounts";
                          });
 
+// A loop that reads the statistics between presents and meets a discontinuity gets none, and
+// leaves it to the next present, which rebuilds the timing model as if it had read it itself.
+TEST_F(PresenterPresent, ADiscontinuityReadBetweenPresentsIsLeftToTheNextPresent)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(TakeOwedWait());
+    IDXGISwapChain3* real = Presenter.SwapChain;
+    SwapChainDouble peeked(real);
+    peeked.Reads = SwapChainDouble::Statistics::DisjointFirst;
+    Presenter.SwapChain = &peeked;
+    DXGI_FRAME_STATISTICS statistics{};
+    EXPECT_FALSE(PeekFrameStatistics(&Presenter, statistics));
+    EXPECT_FALSE(PeekFrameStatistics(&Presenter, statistics)) << "the discontinuity is still owed";
+    EXPECT_EQ(peeked.StatisticsReads, 1);
+    uint32_t resets = Presenter.TimingResets;
+    EXPECT_TRUE(Present(&Presenter, false));
+    EXPECT_EQ(Presenter.TimingResets, resets + 1);
+    EXPECT_TRUE(PeekFrameStatistics(&Presenter, statistics));
+    Presenter.SwapChain = real;
+}
+
+// A discontinuity a peek took is owed to a look for a change of rate as well: the look rebuilds
+// the model at once, and the next present finds nothing more owed.
+TEST_F(PresenterPresent, ALookForAChangeOfRateTakesADiscontinuityAPeekLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(TakeOwedWait());
+    IDXGISwapChain3* real = Presenter.SwapChain;
+    SwapChainDouble peeked(real);
+    peeked.Reads = SwapChainDouble::Statistics::DisjointFirst;
+    Presenter.SwapChain = &peeked;
+    DXGI_FRAME_STATISTICS statistics{};
+    EXPECT_FALSE(PeekFrameStatistics(&Presenter, statistics));
+    uint32_t resets = Presenter.TimingResets;
+    EXPECT_TRUE(RebuildTimingIfInterrupted(&Presenter));
+    EXPECT_EQ(Presenter.TimingResets, resets + 1);
+    EXPECT_TRUE(PeekFrameStatistics(&Presenter, statistics)) << "nothing is owed any more";
+    Presenter.SwapChain = real;
+}
+
 TEST_F(PresenterPresent, WaitForGpuReturnsAtOnceWhenTheFenceIsThere)
 {
     ASSERT_NO_FATAL_FAILURE(Build());

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,6 +179,138 @@ TEST_F(PresentScheduling, AWaitThatSucceedsTooLateDropsTheFrameAndTheNextOneSkip
     EXPECT_EQ(Presenter.PendingWaits, 1);
     RunIntoRefresh(2);
     EXPECT_EQ(LastPresent().ShownAt, VblankOf(2));
+}
+
+// The frame after a present made 0.5 ms before its refresh, whose GPU work (1 ms) ends after that
+// vblank: the present reaches the screen a refresh late, at the very refresh this frame aims at, and
+// the frame, having waited for it, is dropped. It tells that the present before it was shown late,
+// which the late-present check (the present returned in time) did not see.
+TEST_F(PresentScheduling, AFrameThatLosesItsRefreshToAPresentShownLateTellsOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    RecordEmptyFrame();
+    PresentFrameNow(1);
+    ASSERT_TRUE(Renderer.LatencyWaitDone) << "the first frame took creation's signal";
+    RunIntoRefresh(2, -0.5);
+    RecordEmptyFrame();
+    EXPECT_FALSE(PresentFrameNow(2)) << "the present returned in time";
+    EXPECT_NE(LastSeen, LastPresentSeen::AfterItsRefresh);
+    size_t shownLate = PresentCount() - 1;
+
+    RecordEmptyFrame();
+    size_t presentsBefore = PresentCount();
+    PresentFrameNow(3);
+    EXPECT_EQ(PresentCount(), presentsBefore) << "dropped";
+    EXPECT_EQ(Trace().Presents()[shownLate].ShownAt, VblankOf(3));
+    EXPECT_EQ(LastSeen, LastPresentSeen::AfterItsRefresh);
+}
+
+// The same, for a frame that tried to aim a refresh nearer than the present before (whose target
+// was taken one nearer) and may fall back on the refresh after: the present before still took its
+// target, and the frame goes to the refresh after, without being dropped.
+TEST_F(PresentScheduling, AFrameTryingNearerFallsBackOnTheRefreshAfterWhenTheLastPresentTakesItsTarget)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    RecordEmptyFrame();
+    PresentFrameNow(1);
+    RunIntoRefresh(2, -0.5);
+    RecordEmptyFrame();
+    PresentFrameNow(2);
+    size_t shownLate = PresentCount() - 1;
+
+    RecordEmptyFrame();
+    bool presentedLate = true;
+    LastPresentSeen lastSeen = LastPresentSeen::Unknown;
+    FrameTarget frame{3, false, Presenter.TimingResets, 4};
+    PredictRefreshTime(&Presenter, frame.Refresh, frame.RefreshLength);
+    FrameOutcome outcome = PresentFrame(frame, presentedLate, &lastSeen);
+    EXPECT_EQ(outcome, FrameOutcome::Presented);
+    EXPECT_FALSE(presentedLate);
+    EXPECT_EQ(lastSeen, LastPresentSeen::AfterItsRefresh);
+    EXPECT_EQ(Renderer.LastPresentedRefresh, 4);
+    ASSERT_EQ(PresentCount(), shownLate + 2);
+    RunIntoRefresh(4);
+    EXPECT_EQ(Trace().Presents()[shownLate].ShownAt, VblankOf(3));
+    EXPECT_EQ(LastPresent().ShownAt, VblankOf(4));
+}
+
+// The same present made 3 ms before its refresh reaches the screen at it: the next frame is
+// presented in time and tells of nothing.
+TEST_F(PresentScheduling, AFrameAfterAPresentShownInTimeTellsOfNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    RecordEmptyFrame();
+    PresentFrameNow(1);
+    RunIntoRefresh(2, -3.0);
+    RecordEmptyFrame();
+    PresentFrameNow(2);
+    RecordEmptyFrame();
+    size_t presentsBefore = PresentCount();
+    PresentFrameNow(3);
+    EXPECT_EQ(PresentCount(), presentsBefore + 1);
+    EXPECT_EQ(Trace().Presents()[presentsBefore - 1].ShownAt, VblankOf(2));
+    EXPECT_NE(LastSeen, LastPresentSeen::AfterItsRefresh);
+}
+
+struct SeenCase {
+    const char* Name;
+    int32_t Target;       // of the present made just after refresh 1 began
+    double IntoRefreshMs; // how long after refresh 1 began the next frame comes to be presented
+    LastPresentSeen Seen;
+};
+
+void PrintTo(const SeenCase& seen, std::ostream* out)
+{
+    *out << seen.Name;
+}
+
+class WhatTheNextFrameSees : public PresentScheduling, public testing::WithParamInterface<SeenCase> {};
+
+// A present made right after refresh 1 began reaches the screen at refresh 2, before or at the
+// refresh it aimed at; the next frame comes to be presented for the refresh after that, soon or late.
+// Having waited from before the last present's refresh (less a quarter of a refresh), it sees where
+// the present reached the screen; coming later, it finds the swap chain ready at once, and that
+// tells nothing but that it was ready by then.
+TEST_P(WhatTheNextFrameSees, WhereThePresentBeforeReachedTheScreen)
+{
+    const SeenCase& seen = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    RecordEmptyFrame();
+    PresentFrameNow(1);
+    ASSERT_TRUE(Renderer.LatencyWaitDone);
+    RunIntoRefresh(1, 0.5);
+    RecordEmptyFrame();
+    PresentFrameNow(seen.Target);
+    ASSERT_EQ(Renderer.LastPresentedRefresh, seen.Target);
+    RunIntoRefresh(1, seen.IntoRefreshMs);
+    RecordEmptyFrame();
+    PresentFrameNow(seen.Target + 1);
+    EXPECT_EQ(Trace().Presents().back().Flags & DXGI_PRESENT_RESTART, 0u);
+    EXPECT_EQ(LastSeen, seen.Seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WhatTheNextFrameSees,
+                         testing::Values(SeenCase{"AimedFurtherAndShownBefore", 3, 1.0,
+                                                  LastPresentSeen::BeforeItsRefresh},
+                                         SeenCase{"ShownAtItsRefresh", 2, 1.0, LastPresentSeen::AtItsRefreshOrLater},
+                                         // After refresh 2 began: the signal of the present before waits for the frame.
+                                         SeenCase{"ShownAtItsRefreshComingAfterIt", 2, 17.5, LastPresentSeen::Unknown}),
+                         [](const testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.Name); });
+
+// Frames that wait for the swap chain go out as soon as the present before reaches the screen; when
+// a GPU stall holds one back past its refresh, the GPU made it late, not the program, and the frames
+// after it tell of nothing.
+TEST_F(PresentScheduling, APresentHeldUpByTheGpuAfterItsFrameWaitedIsNotToldOf)
+{
+    ASSERT_NO_FATAL_FAILURE(Build({{"SCRIPT", "301ms gpu-stall 20"}}));
+    bool told = false;
+    for (int frame = 0; frame < MaxFrames && Session().Machine().Now() < Sim::BootCount + Sim::TicksPerSecond / 2;
+         ++frame) {
+        MainLoopFrame();
+        told = told || LastSeen == LastPresentSeen::AfterItsRefresh;
+    }
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(RefreshesWithoutANewFrame(Trace(), 0.3, 0.4).empty()) << "the stall made a present late";
 }
 
 // A Present that returns after its target's predicted time is reported late, and the next frame

@@ -17,6 +17,7 @@ public:
         DisjointThenZeroCounts, // then every read succeeds without refresh counts, as if nothing
                                 // had reached the screen
         FailFirst,              // the first read fails outright, the others are real
+        DisjointFirst,          // the first read reports a discontinuity, the others are real
     };
     // A misbehaving swap chain gives up after this many reads and then answers as the real one,
     // so that a presenter without a bound of its own ends instead of hanging the test.
@@ -40,6 +41,8 @@ public:
         ++StatisticsReads;
         if (Reads == Statistics::FailFirst)
             return StatisticsReads == 1 ? DXGI_ERROR_INVALID_CALL : Real->GetFrameStatistics(pStats);
+        if (Reads == Statistics::DisjointFirst)
+            return StatisticsReads == 1 ? DXGI_ERROR_FRAME_STATISTICS_DISJOINT : Real->GetFrameStatistics(pStats);
         if (Reads == Statistics::Real || StatisticsReads > ReadsBeforeGivingUp)
             return Real->GetFrameStatistics(pStats);
         if (Reads == Statistics::AlwaysDisjoint || StatisticsReads == 1)

@@ -89,4 +89,32 @@ TEST_F(PresenterTiming, ARebuildInAResizesPresentForgetsTheLastPresentedRefreshT
     EXPECT_EQ(RefreshesWithoutANewFrame(Trace(), 0.35), std::vector<uint64_t>{});
 }
 
+// Between presents, a look at the statistics finds a change of rate that a frame waiting long for
+// its ticks would otherwise learn of only at its present: the model is rebuilt at once, on the new
+// rate, and the last presented refresh forgotten. Without a change, the look changes nothing.
+TEST_F(PresenterTiming, ALookBetweenPresentsRebuildsTheModelAfterAChangeOfRateOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(Build({{"SCRIPT", "301ms refresh 144"}}));
+    ASSERT_NO_FATAL_FAILURE(RunFramesUntil(0.3));
+    ASSERT_EQ(Presenter.TimingResets, 1u);
+    int32_t lastPresented = Renderer.LastPresentedRefresh;
+    ASSERT_GT(lastPresented, 10);
+    double period = Presenter.RefreshPeriod;
+    EXPECT_FALSE(RebuildTimingIfInterrupted(&Presenter));
+    EXPECT_EQ(Presenter.TimingResets, 1u);
+    EXPECT_EQ(Renderer.LastPresentedRefresh, lastPresented);
+    EXPECT_EQ(Presenter.RefreshPeriod, period);
+
+    RunUntilMachineTime(0.31);
+    size_t presents = PresentCount();
+    EXPECT_TRUE(RebuildTimingIfInterrupted(&Presenter));
+    EXPECT_EQ(Presenter.TimingResets, 2u);
+    EXPECT_EQ(Renderer.LastPresentedRefresh, -1);
+    EXPECT_NEAR(Presenter.RefreshPeriod, Sim::TicksPerSecond / 144.0, 1.0);
+    EXPECT_EQ(PresentCount(), presents) << "the last refresh shown gave the model its sample";
+    EXPECT_FALSE(RebuildTimingIfInterrupted(&Presenter)) << "the change is reported once";
+    ASSERT_NO_FATAL_FAILURE(RunFramesUntil(0.6));
+    EXPECT_EQ(RefreshesWithoutANewFrame(Trace(), 0.36), std::vector<uint64_t>{});
+}
+
 } // namespace

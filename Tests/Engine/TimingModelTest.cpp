@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -97,6 +98,74 @@ TEST_F(TimingModel, ResetSeedsThePeriodFromTheCompositor)
     EXPECT_EQ(presenter.PhaseSamples, 0);
     EXPECT_EQ(presenter.BaseSyncRefreshCount, 0u);
     EXPECT_NEAR(presenter.RefreshPeriod, 10'000'000.0 / 60.0, 1.0);
+}
+
+// The first sample after a reset came from a refresh of the timing before a change of rate (the
+// statistics read right after a reset tell of the last refresh that showed a present): the time to
+// the next sample is far from the compositor's period, and the model starts again from that one,
+// counting it as a reset, instead of folding a period that spans both timings into its mean.
+TEST_F(TimingModel, StartsAgainFromTheSecondSampleWhenTheFirstCameFromTheTimingBeforeAChange)
+{
+    Seed();
+    UpdateTiming(&presenter, Sample(1, 1000, 1000, 5'000'000));
+    UpdateTiming(&presenter, Sample(2, 1002, 1002, 9'000'000));
+    EXPECT_EQ(presenter.TimingResets, 1u);
+    EXPECT_EQ(presenter.BaseSyncRefreshCount, 1002u);
+    EXPECT_EQ(presenter.PeriodSamples, 1);
+    EXPECT_EQ(presenter.PhaseSamples, 1);
+    EXPECT_DOUBLE_EQ(PredictRefreshTime(&presenter, 3), 9'500'001.0);
+
+    // The next sample, a refresh later, refines both as usual.
+    UpdateTiming(&presenter, Sample(3, 1003, 1003, 9'166'700));
+    EXPECT_EQ(presenter.TimingResets, 1u);
+    EXPECT_DOUBLE_EQ(presenter.RefreshPeriod, 166'683.5);
+    EXPECT_DOUBLE_EQ(presenter.RefreshPhase, (9'000'000.0 + 9'166'700.0 - 166'683.5) / 2);
+}
+
+struct SecondSample {
+    const char* Name;
+    LONGLONG Time; // of the sample two refreshes after the first, at 5,000,000
+    bool StartsAgain;
+};
+
+void PrintTo(const SecondSample& sample, std::ostream* out)
+{
+    *out << sample.Name;
+}
+
+class TimingModelSecondSample : public TimingModel, public testing::WithParamInterface<SecondSample> {};
+
+// Two refreshes of the compositor's period are 333,334 ticks; a quarter of one is 41,666.75.
+TEST_P(TimingModelSecondSample, StartsAgainOnlyWhenFarFromTheCompositorsPeriod)
+{
+    Seed();
+    UpdateTiming(&presenter, Sample(1, 1000, 1000, 5'000'000));
+    UpdateTiming(&presenter, Sample(2, 1002, 1002, GetParam().Time));
+    EXPECT_EQ(presenter.TimingResets, GetParam().StartsAgain ? 1u : 0u);
+    EXPECT_EQ(presenter.PeriodSamples, GetParam().StartsAgain ? 1 : 2);
+    EXPECT_EQ(presenter.BaseSyncRefreshCount, GetParam().StartsAgain ? 1002u : 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimingModelSecondSample,
+                         testing::Values(SecondSample{"OnThePeriod", 5'333'334, false},
+                                         SecondSample{"JustWithinLater", 5'375'000, false},
+                                         SecondSample{"JustBeyondLater", 5'375'001, true},
+                                         SecondSample{"JustWithinSooner", 5'291'668, false},
+                                         SecondSample{"JustBeyondSooner", 5'291'667, true},
+                                         SecondSample{"ASecondLater", 6'000'000, true}),
+                         [](const testing::TestParamInfo<SecondSample>& info) { return std::string(info.param.Name); });
+
+// Only the first period after a reset is checked: later ones are folded into the mean whatever
+// they are, as every sample is.
+TEST_F(TimingModel, FoldsAFarPeriodOnceTheModelHasOne)
+{
+    Seed();
+    UpdateTiming(&presenter, Sample(1, 1000, 1000, 5'000'000));
+    UpdateTiming(&presenter, Sample(2, 1001, 1001, 5'166'667));
+    UpdateTiming(&presenter, Sample(3, 1002, 1002, 5'666'667));
+    EXPECT_EQ(presenter.TimingResets, 0u);
+    EXPECT_EQ(presenter.PeriodSamples, 3);
+    EXPECT_DOUBLE_EQ(presenter.RefreshPeriod, (166'667.0 + 166'667.0 + 500'000.0) / 3);
 }
 
 class TimingModelWithoutCompositor : public MachineFixture {};

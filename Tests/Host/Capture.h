@@ -11,7 +11,7 @@
 
 namespace HostTests {
 
-using Rgb = Sim::Rgb;
+using Rgb = Host::Rgb;
 
 struct Capture {
     uint32_t Width = 0;

@@ -127,9 +127,9 @@ TEST_F(HeldServerTest, ThePacingViewSendsNoMoreToAServerThatStoppedReading)
     EXPECT_EXIT(
         {
             alarm(10); // a view that waits for the server is ended here
-            Sim::HandleX11Errors();
-            auto view = std::make_unique<Sim::X11PacingView>();
-            Sim::PacingHistory history;
+            Host::HandleX11Errors();
+            auto view = std::make_unique<Host::X11PacingView>();
+            Host::PacingHistory history;
             Sim::TraceFigures totals;
             for (uint64_t n = 0; n < 200; ++n) {
                 history.Add(Sim::RefreshRecord{n, Sim::BootCount + Sim::Ticks(n) * 45'000, uint32_t(n), true, {}},
@@ -164,11 +164,11 @@ TEST(HeldServerDeathTest, AHostCallWaitingForAStoppedServerStopsTheRunAsTheHosts
             ::Display* display = XOpenDisplay(server.Name().c_str());
             if (!display)
                 std::exit(2);
-            Sim::HandleX11Errors();
-            Sim::BreakWhenHostStalls(ConnectionNumber(display));
-            Sim::StartWatchdog(machine, Sim::WatchdogLimits{1, 2, 2});
+            Host::HandleX11Errors();
+            Host::BreakWhenHostStalls(ConnectionNumber(display));
+            Host::StartWatchdog(machine, Host::WatchdogLimits{1, 2, 2});
             server.Hold(true);
-            Sim::HostWork waiting;
+            Host::HostWork waiting;
             XSync(display, False);
             std::exit(0);
         },

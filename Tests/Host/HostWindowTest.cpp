@@ -62,7 +62,7 @@ protected:
         settings.Clock = Sim::ClockKind::Real;
         settings.Display = Sim::DisplayKind::X11;
         settings.Quiet = true;
-        Run = std::make_unique<Sim::Session>(settings, "Test");
+        Run = std::make_unique<Host::Session>(settings, "Test");
         Run->Start();
         OpenWindow(128, 96);
         ASSERT_TRUE(RunUntil([this] { return !(Id = FindWindow()).empty(); })) << "no window appeared";
@@ -146,7 +146,7 @@ protected:
     }
 
     std::unique_ptr<XServer> Server;
-    std::unique_ptr<Sim::Session> Run;
+    std::unique_ptr<Host::Session> Run;
     HWND Window = nullptr;
     std::string Id;
     std::vector<uint8_t> Bytes;

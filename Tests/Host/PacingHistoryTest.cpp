@@ -28,7 +28,7 @@ protected:
         History->Add(Sim::RefreshRecord{Count++, Now, Present, isNew, std::nullopt}, Totals);
     }
 
-    std::unique_ptr<Sim::PacingHistory> History = std::make_unique<Sim::PacingHistory>();
+    std::unique_ptr<Host::PacingHistory> History = std::make_unique<Host::PacingHistory>();
     Sim::TraceFigures Totals;
     Ticks Now = Sim::BootCount;
     uint64_t Count = 1;
@@ -43,7 +43,7 @@ TEST_F(PacingHistoryTest, TheLastSecondCountsOnlyItsOwnRefreshesPresentsAndRefus
     Totals.Discarded = 2;
     for (int i = 0; i < 100; ++i)
         Refresh(i % 2 == 0, Sim::FromMilliseconds(10));
-    Sim::SecondFigures last = History->LastSecond();
+    Host::SecondFigures last = History->LastSecond();
     EXPECT_EQ(last.Refreshes, 100u);
     EXPECT_EQ(last.NewFrames, 50u);
     EXPECT_EQ(last.Presents, 50u);
@@ -60,7 +60,7 @@ TEST_F(PacingHistoryTest, TheLongestStretchWithoutANewFrameCountsOneStillOpen)
         double LongestMs;
     };
     for (Case c : {Case{0, 0, 10.0}, Case{30, 0, 310.0}, Case{5, 40, 400.0}, Case{0, 99, 990.0}}) {
-        History = std::make_unique<Sim::PacingHistory>();
+        History = std::make_unique<Host::PacingHistory>();
         for (int i = 0; i < 150; ++i)
             Refresh(true);
         for (int i = 0; i < c.RepeatsInTheMiddle; ++i)
@@ -79,7 +79,7 @@ TEST_F(PacingHistoryTest, PercentilesAreNearestRankOverTheLastSecondsShownPresen
         Refresh(true, Sim::FromMilliseconds(100.0)); // a second that falls out of the window
     for (int i = 1; i <= 100; ++i)
         Refresh(true, Sim::FromMilliseconds(i));
-    Sim::SecondFigures last = History->LastSecond();
+    Host::SecondFigures last = History->LastSecond();
     ASSERT_TRUE(last.AnyShown);
     EXPECT_DOUBLE_EQ(last.MedianToPhotonMs, 50.0);
     EXPECT_DOUBLE_EQ(last.P99ToPhotonMs, 99.0);
@@ -91,10 +91,10 @@ TEST_F(PacingHistoryTest, NothingShownYetHasNoPercentilesAndARunLongerThanTheHis
         Refresh(false);
     EXPECT_FALSE(History->LastSecond().AnyShown);
     EXPECT_EQ(History->FromNewest(0).Blank, true) << "before the first frame nothing is repeated";
-    for (size_t i = 0; i < 3 * Sim::PacingHistory::Capacity + 7; ++i)
+    for (size_t i = 0; i < 3 * Host::PacingHistory::Capacity + 7; ++i)
         Refresh(true, Sim::FromMilliseconds(12.5));
-    EXPECT_EQ(History->Size(), Sim::PacingHistory::Capacity);
-    Sim::SecondFigures last = History->LastSecond();
+    EXPECT_EQ(History->Size(), Host::PacingHistory::Capacity);
+    Host::SecondFigures last = History->LastSecond();
     EXPECT_EQ(last.Refreshes, 100u);
     EXPECT_EQ(last.Presents, 100u);
     EXPECT_DOUBLE_EQ(last.MedianToPhotonMs, 12.5);

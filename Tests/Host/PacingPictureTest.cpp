@@ -10,9 +10,9 @@
 
 namespace {
 
-using Sim::Canvas;
-using Sim::PacingPicture;
-using Sim::Rgb;
+using Host::Canvas;
+using Host::PacingPicture;
+using Host::Rgb;
 using Sim::Ticks;
 
 constexpr Rgb FrameLine{235, 235, 235}; // the time between presents
@@ -63,13 +63,13 @@ protected:
         return std::nullopt;
     }
 
-    Sim::PacingHistory History;
+    Host::PacingHistory History;
     Sim::TraceFigures Totals;
     Ticks Now = Sim::BootCount;
     uint64_t Count = 1;
     uint32_t Present = 0;
     PacingPicture Picture{"the test"};
-    Sim::Font Letters{PacingPicture::FontPath, PacingPicture::FontPixels, "the test", PacingPicture::FontPackage};
+    Host::Font Letters{PacingPicture::FontPath, PacingPicture::FontPixels, "the test", PacingPicture::FontPackage};
 
 private:
     // The text's inked pixels, the glyphs' own colour where fully covered, at (x, baseline y).
@@ -122,7 +122,7 @@ TEST_F(PictureTest, TheCanvasMeasuresTheContrastOfTheTextItDraws)
     canvas.ForgetContrast();
     canvas.Text(Letters, 50, 14, "0 ms", Rgb{160, 160, 170});
     EXPECT_GE(canvas.LowestTextContrast(), 4.5);
-    EXPECT_DOUBLE_EQ(Sim::ContrastRatio(Rgb{0, 0, 0}, Rgb{255, 255, 255}), 21.0);
+    EXPECT_DOUBLE_EQ(Host::ContrastRatio(Rgb{0, 0, 0}, Rgb{255, 255, 255}), 21.0);
 }
 
 // A frame 316.7 ms after the one before it, on a scale of four 16.7 ms refreshes, is marked at the
@@ -136,7 +136,7 @@ TEST_F(PictureTest, AValueBeyondTheScaleIsMarkedAtTheTopWithItsValue)
     };
     for (Case c : {Case{60, 316.7, true}, Case{60, 66.0, false}, Case{60, 70.0, true}, Case{144, 30.0, true},
                    Case{144, 27.0, false}}) {
-        History = Sim::PacingHistory();
+        History = Host::PacingHistory();
         Totals = Sim::TraceFigures();
         Refreshes(c.Hz, int(3 * c.Hz), {}, [&](int i) { return i == int(2 * c.Hz) ? c.FrameMs : 1000.0 / c.Hz; });
         const Canvas& picture = Draw(c.Hz);

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 constexpr auto Bound = 15s;
 // What the view draws: its strip's middle row, and the colour of a repeated refresh there.
-constexpr uint32_t StripRow = Sim::PacingPicture::StripTop + Sim::PacingPicture::StripHeight / 2;
+constexpr uint32_t StripRow = Host::PacingPicture::StripTop + Host::PacingPicture::StripHeight / 2;
 constexpr Rgb Repeated{220, 50, 50};
 constexpr Rgb NewFrame{60, 190, 80};
 // A stall of 400 ms repeats 24 refreshes at 60 Hz: a tenth of the strip's four seconds, some 68

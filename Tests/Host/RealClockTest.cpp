@@ -7,12 +7,12 @@
 
 #include <unistd.h>
 
-namespace Sim {
+namespace Host {
 namespace {
 
-Ticks HostTime = 0;
+Sim::Ticks HostTime = 0;
 
-Ticks TestTime()
+Sim::Ticks TestTime()
 {
     return HostTime;
 }
@@ -63,8 +63,8 @@ TYPED_TEST(RealClockTest, InputIsTakenAtTheFirstCallAndThenOnceAMillisecondAtMos
     TypeParam source;
     clock.Listen(source);
     const struct {
-        Ticks After; // since the start
-        int Takes;   // all told, after TakeInput at that time
+        Sim::Ticks After; // since the start
+        int Takes;        // all told, after TakeInput at that time
     } steps[] = {
         {0, 1},
         {0, 1},
@@ -88,7 +88,7 @@ TYPED_TEST(RealClockTest, ASleepCountsAsALookForInput)
     RealClock clock(TestTime);
     TypeParam source;
     clock.Listen(source);
-    clock.SleepUntil(HostTime + 10 * TicksPerMillisecond); // input is there: it returns at once
+    clock.SleepUntil(HostTime + 10 * Sim::TicksPerMillisecond); // input is there: it returns at once
     EXPECT_EQ(source.Takes, 1);
     clock.TakeInput(HostTime);
     EXPECT_EQ(source.Takes, 1);
@@ -113,4 +113,4 @@ TEST(RealClockWatchTest, OnlyASourceWithADescriptorWatchesTheMachine)
 }
 
 } // namespace
-} // namespace Sim
+} // namespace Host

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace Sim {
+namespace Host {
 namespace {
 
 // A screen image whose pixel (x, y) is (x, y, 7, 255) in R8G8B8A8, with `padding` bytes after each row.
@@ -108,4 +108,4 @@ TEST(StretchTest, NothingOnScreenYetIsBlack)
 }
 
 } // namespace
-} // namespace Sim
+} // namespace Host

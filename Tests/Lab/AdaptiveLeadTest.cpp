@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -55,7 +56,6 @@ constexpr double CpuMargin = AdaptiveLead::CpuMarginMs;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeadAfter,
     testing::Values(
-        LeadCase{"TheInitialLeadUntilAFrameIsMeasured", {}, {0.1}, 0.0, 10.0, false},
         LeadCase{"TheLongestWorkInTheWindow",
                  {{100.0, 0.04, 1.0}, {110.0, 0.05, 1.2}, {120.0, 0.03, 1.1}},
                  {},
@@ -79,6 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
                  Refresh + 0.08 + CpuMargin,
                  false}),
     [](const testing::TestParamInfo<LeadCase>& info) { return std::string(info.param.Name); });
+
+// Until a frame is measured the lead is the initial one, at most a refresh, taken to fit: a first
+// frame aimed further would reach the screen a refresh before its target through a swap chain
+// that holds nothing yet, and the next frame, aimed after that target, would leave a refresh
+// without a new frame.
+TEST(AdaptiveLead, TheInitialLeadAtMostARefreshUntilAFrameIsMeasured)
+{
+    AdaptiveLead lead(10.0);
+    lead.Jitter.AddError(0.1);
+    for (double refresh : {1000.0 / 60.0, Refresh}) {
+        AdaptiveLead::Estimate estimate = lead.At(AdaptiveLead::Timing{0.0, refresh, 2.0});
+        EXPECT_DOUBLE_EQ(estimate.LeadMs, std::min(10.0, refresh));
+        EXPECT_DOUBLE_EQ(estimate.WorkMs, estimate.LeadMs);
+        EXPECT_TRUE(estimate.Fits);
+    }
+}
 
 // The ticks are counted apart: a refresh of 6.9 ms holds four ticks of 2 ms, each as long as the
 // longest measured, whatever the frames in the window ran.

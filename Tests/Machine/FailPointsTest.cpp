@@ -40,7 +40,7 @@ TEST(FailPointsDeathTest, AnUndeclaredCallStopsTheRunBeforeTheProgramStarts)
     Settings settings = VirtualSettings({{"PLAINPANE_SIM_FAIL", "CreateEventExW, LaunchMissiles#3"}});
     EXPECT_EXIT(
         {
-            Session session(settings);
+            Host::Session session(settings);
             session.Start();
             std::exit(0); // the program would start here
         },

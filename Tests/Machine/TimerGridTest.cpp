@@ -23,7 +23,7 @@ protected:
     }
     Sim::Machine& Machine() { return Run->Machine(); }
 
-    std::unique_ptr<Session> Run = StartSession();
+    std::unique_ptr<Host::Session> Run = StartSession();
 };
 
 TEST_F(TimerGridTest, WithoutARaisedResolutionAOneMillisecondWaitFromAnInterruptLastsOnePeriod)

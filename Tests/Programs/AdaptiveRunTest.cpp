@@ -224,6 +224,48 @@ TEST(PlainpaneAdaptive, FollowsAStepOfTheGpuTimeUpAndDown)
     EXPECT_NEAR(down, before, 0.05);
 }
 
+// At 240 Hz, 4 ms of GPU work nearly fills a refresh: the deadline comes just after the refresh
+// that shows the last frame and frees the buffer this one draws into, and the timer's last
+// interrupt before it up to a millisecond earlier. The frame wakes at the swap chain's signal at
+// that refresh instead, and reads the input then: a press after the timer's last whole millisecond
+// before that refresh shows at the refresh after it, which the timer's wake would have missed.
+TEST(PlainpaneAdaptive, ReadsTheInputAtTheRefreshThatFreesItsBufferWhenTheTimerWouldWakeItEarlier)
+{
+    constexpr double Refresh = 1.0 / 240.0;
+    constexpr double CsvMicrosecond = 0.001; // the trace's times are rounded to microseconds
+    std::vector<double> presses;
+    std::vector<double> freeing;
+    for (int k = 0; k < Presses; ++k) {
+        // A refresh that falls at least a tenth of a millisecond after a whole one, and a press
+        // 50 us after that millisecond.
+        double refresh = std::ceil((FirstPress + PressSpacing * k) / Refresh) * Refresh;
+        while (refresh * 1000.0 - std::floor(refresh * 1000.0) < 0.1)
+            refresh += Refresh;
+        freeing.push_back(refresh);
+        presses.push_back(std::floor(refresh * 1000.0) / 1000.0 + 0.00005);
+    }
+    TraceFiles trace = RunTraced(
+        "PlainpaneAdaptive",
+        {{"REFRESH_HZ", "240"}, {"GPU_MS", "4"}, {"SCRIPT", PressScript(presses)}, {"DURATION", "5s"}});
+    EXPECT_EQ(Repeats(trace, Settled), 0);
+    for (size_t k = 0; k < presses.size(); ++k)
+        EXPECT_LE(FirstMotionMs(trace, presses[k]), (freeing[k] + Refresh - presses[k]) * 1000.0 + CsvMicrosecond)
+            << "the press at " << presses[k] << " s";
+}
+
+// The program stalls just after a present, until after that frame's refresh: the wait that then
+// sees the frame's GPU work done returns after the refresh, though the work ended before it and
+// the frame was shown on time, as on a loaded machine whose scheduler runs the program late. Taken
+// for a late frame, it would send the next frame a refresh further and leave one without a new
+// frame. At 60 Hz a frame presents about 2 ms before its refresh; each stall begins 1 to 1.5 ms
+// before one.
+TEST(PlainpaneAdaptive, AWaitThatReturnsLateDoesNotTakeAFrameShownOnTimeForALateOne)
+{
+    TraceFiles trace = RunTraced("PlainpaneAdaptive", {{"SCRIPT", "1.9985s stall 2; 2.499s stall 2; 2.9988s stall 2"},
+                                                       {"DURATION", "3.5s"}});
+    EXPECT_EQ(Repeats(trace, Settled), 0);
+}
+
 class AdaptiveWithJitterOnSeed : public testing::TestWithParam<int> {};
 
 // With vblank jitter the frames made before the timing model settles reach the screen a refresh

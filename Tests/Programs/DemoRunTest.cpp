@@ -192,6 +192,42 @@ TEST(Plainpane4, CatchesUpAfterAStallAndRecovers)
     }
 }
 
+struct LongStall {
+    const char* Program;
+    int StallMs;
+};
+
+void PrintTo(const LongStall& stall, std::ostream* out)
+{
+    *out << stall.Program << "_" << stall.StallMs << "ms";
+}
+
+class AfterALongStall : public testing::TestWithParam<LongStall> {};
+
+// Right held for the whole stall and a second either side: the overdue ticks, each costing a few
+// microseconds of platform calls, are caught up in full however many there are, and the quad ends
+// where the held key took it, one unit a second.
+TEST_P(AfterALongStall, CatchesUpEveryTick)
+{
+    const LongStall& stall = GetParam();
+    double seconds = 0.001 * stall.StallMs;
+    std::string script = "1s key Right down; 2s stall " + std::to_string(stall.StallMs) + "; " +
+                         std::to_string(seconds + 3.0) + "s key Right up";
+    TraceFiles trace = RunTraced(stall.Program, script, std::to_string(seconds + 4.0) + "s");
+    const Program* program = std::find_if(std::begin(Programs), std::end(Programs),
+                                          [&](const Program& p) { return std::string(p.Name) == stall.Program; });
+    EXPECT_NEAR(LastDrawnX(trace, seconds + 4.0), static_cast<float>(seconds + 2.0), 1.01f * program->Step());
+}
+
+// The most ticks each of these short-tick programs catches up is more than a tick period's worth of
+// their cost.
+INSTANTIATE_TEST_SUITE_P(Stalls, AfterALongStall,
+                         testing::Values(LongStall{"Plainpane4", 5000}, LongStall{"Plainpane5Raw", 5000},
+                                         LongStall{"Plainpane10", 20000}, LongStall{"Plainpane16", 60000}),
+                         [](const testing::TestParamInfo<LongStall>& info) {
+                             return std::string(info.param.Program) + "_" + std::to_string(info.param.StallMs) + "ms";
+                         });
+
 // A program under load, and the most refreshes in a row it may go without a new frame from 1 s on.
 struct Load {
     const char* Name;
@@ -249,6 +285,105 @@ INSTANTIATE_TEST_SUITE_P(Loads, UnderLoad,
                                               {{"JITTER_US", "5000"}, {"CALL_US", "350"}},
                                               3}),
                          [](const testing::TestParamInfo<Load>& info) { return std::string(info.param.Name); });
+
+// A program under CPU load, and the least share of the refreshes from 1 s on that must show a new
+// frame.
+struct FullRate {
+    const char* Name;
+    const char* Program;
+    const char* RefreshHz;
+    const char* CallUs;
+    double Share;
+};
+
+void PrintTo(const FullRate& load, std::ostream* out)
+{
+    *out << load.Name;
+}
+
+class UnderCpuLoad : public testing::TestWithParam<FullRate> {};
+
+// At least `share` of the refreshes from 1 s on show a new frame.
+void ExpectNewFramesFromOneSecond(const TraceFiles& trace, double share)
+{
+    size_t after = 0;
+    size_t fresh = 0;
+    for (const RefreshRow& refresh : trace.Refreshes) {
+        after += refresh.Time >= 1.0;
+        fresh += refresh.Time >= 1.0 && refresh.New;
+    }
+    ASSERT_GT(after, 0u);
+    EXPECT_GE(static_cast<double>(fresh) / static_cast<double>(after), share) << fresh << " of " << after;
+}
+
+// A frame's platform calls leave it presenting late in the refresh before its target, or after it:
+// its present, or its GPU work, comes too late for the vblank, and the present is shown a refresh
+// late, at the very refresh the next frame aims at. Frames then aim a refresh further and show at
+// nearly every refresh, instead of settling into every other one; no frame draws into the buffer
+// on screen (the machine would end the run).
+TEST_P(UnderCpuLoad, ShowsANewFrameAtNearlyEveryRefresh)
+{
+    const FullRate& load = GetParam();
+    TraceFiles trace = RunTraced(load.Program, "", "5s", {{"REFRESH_HZ", load.RefreshHz}, {"CALL_US", load.CallUs}});
+    ExpectNewFramesFromOneSecond(trace, load.Share);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, UnderCpuLoad,
+                         testing::Values(FullRate{"Plainpane4_240Hz_Calls80", "Plainpane4", "240", "80", 0.97},
+                                         FullRate{"Plainpane5Raw_240Hz_Calls80", "Plainpane5Raw", "240", "80", 0.97},
+                                         FullRate{"Plainpane10_240Hz_Calls85", "Plainpane10", "240", "85", 0.97},
+                                         FullRate{"Plainpane16_360Hz_Calls50", "Plainpane16", "360", "50", 0.97},
+                                         // The present itself returns after the refresh it aims at.
+                                         FullRate{"Plainpane16_60Hz_Calls300", "Plainpane16", "60", "300", 0.93},
+                                         FullRate{"Plainpane10_60Hz_Calls300", "Plainpane10", "60", "300", 0.93},
+                                         FullRate{"Plainpane16_144Hz_Calls150", "Plainpane16", "144", "150", 0.88}),
+                         [](const testing::TestParamInfo<FullRate>& info) { return std::string(info.param.Name); });
+
+// A program whose ticks are far apart, its frames made with slow platform calls, vblank jitter and
+// GPU work at 144 Hz, and the least share of the refreshes from 1 s on that must show a new frame.
+struct SlowFrames {
+    const char* Name;
+    const char* Program;
+    std::map<std::string, std::string> Settings;
+    double Share;
+};
+
+void PrintTo(const SlowFrames& load, std::ostream* out)
+{
+    *out << load.Name;
+}
+
+class UnderSlowFrames : public testing::TestWithParam<SlowFrames> {};
+
+// With 20 ms of GPU work a frame waits for the GPU's work on the one before and then needs a few
+// refreshes of platform calls: aimed too near, every other frame comes too late for its refresh and
+// is dropped, and the one after it, made with the GPU idle, is in time, so that the drops are never
+// two in a row. With the calls alone, a present whose own calls, once the swap chain is ready for
+// it, take a good part of a refresh returns after its refresh, although its frame came in time,
+// and the next frame loses its refresh to it. Frames aim further instead and show every frame the
+// CPU and the GPU can make between them.
+TEST_P(UnderSlowFrames, ShowEveryFrameTheyCanMake)
+{
+    std::map<std::string, std::string> settings = GetParam().Settings;
+    settings["REFRESH_HZ"] = "144";
+    TraceFiles trace = RunTraced(GetParam().Program, "", "5s", settings);
+    ExpectNewFramesFromOneSecond(trace, GetParam().Share);
+}
+
+const std::map<std::string, std::string> GpuWorkAndCalls = {{"GPU_MS", "20"},
+                                                            {"JITTER_US", "3000"},
+                                                            {"CALL_US", "400"}};
+const std::map<std::string, std::string> SlowCalls = {{"JITTER_US", "3000"}, {"CALL_US", "400"}};
+const std::map<std::string, std::string> SlowerCalls = {{"GPU_MS", "10"}, {"JITTER_US", "3000"}, {"CALL_US", "1000"}};
+
+INSTANTIATE_TEST_SUITE_P(Loads, UnderSlowFrames,
+                         testing::Values(SlowFrames{"Plainpane200_Gpu20", "Plainpane200", GpuWorkAndCalls, 0.17},
+                                         SlowFrames{"Plainpane100_Gpu20", "Plainpane100", GpuWorkAndCalls, 0.17},
+                                         SlowFrames{"Plainpane50_Gpu20", "Plainpane50", GpuWorkAndCalls, 0.17},
+                                         SlowFrames{"Plainpane200_Calls400", "Plainpane200", SlowCalls, 0.33},
+                                         SlowFrames{"Plainpane100_Calls400", "Plainpane100", SlowCalls, 0.33},
+                                         SlowFrames{"Plainpane200_Calls1000", "Plainpane200", SlowerCalls, 0.12}),
+                         [](const testing::TestParamInfo<SlowFrames>& info) { return std::string(info.param.Name); });
 
 // A 1 Hz display changes to 60 Hz while the timing model is being rebuilt, so that one of the
 // model's samples spans both rates and its estimates move far without a reset: the refreshes are

@@ -41,8 +41,8 @@ TEST(PacingScreenshotTest, AVirtualRunWritesTheViewTheSameEveryTime)
     }
     ASSERT_GT(shots[0].size(), 24u);
     EXPECT_EQ(shots[0].substr(1, 3), "PNG");
-    EXPECT_EQ(BigEndian(shots[0], 16), Sim::PacingPicture::Width);
-    EXPECT_EQ(BigEndian(shots[0], 20), Sim::PacingPicture::Height);
+    EXPECT_EQ(BigEndian(shots[0], 16), Host::PacingPicture::Width);
+    EXPECT_EQ(BigEndian(shots[0], 20), Host::PacingPicture::Height);
     EXPECT_TRUE(shots[0] == shots[1]) << "two runs wrote different pictures";
 }
 

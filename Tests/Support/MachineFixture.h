@@ -27,14 +27,14 @@ inline Sim::Settings VirtualSettings(Sim::Environment environment = {})
 }
 
 // A started session: the script is scheduled and the fail points are checked.
-inline std::unique_ptr<Sim::Session> StartSession(const Sim::Settings& settings, std::string application = "Plainpane")
+inline std::unique_ptr<Host::Session> StartSession(const Sim::Settings& settings, std::string application = "Plainpane")
 {
-    auto session = std::make_unique<Sim::Session>(settings, std::move(application));
+    auto session = std::make_unique<Host::Session>(settings, std::move(application));
     session->Start();
     return session;
 }
 
-inline std::unique_ptr<Sim::Session> StartSession(Sim::Environment environment = {})
+inline std::unique_ptr<Host::Session> StartSession(Sim::Environment environment = {})
 {
     return StartSession(VirtualSettings(std::move(environment)));
 }
@@ -71,7 +71,7 @@ protected:
         Running = TestSupport::StartSession(settings, std::move(application));
     }
 
-    Sim::Session& Session() { return *Running; }
+    Host::Session& Session() { return *Running; }
     Sim::Machine& Machine() { return Running->Machine(); }
     Sim::Ticks Now() { return Machine().Now(); }
 
@@ -116,5 +116,5 @@ protected:
         return recorder;
     }
 
-    std::unique_ptr<Sim::Session> Running;
+    std::unique_ptr<Host::Session> Running;
 };

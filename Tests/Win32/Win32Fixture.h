@@ -73,7 +73,7 @@ private:
         return DefWindowProcW(window, message, wParam, lParam);
     }
 
-    std::unique_ptr<Sim::Session> Run;
+    std::unique_ptr<Host::Session> Run;
 };
 
 // The filter and wake mask of the program's pumping waits: posted, paint and sent messages.

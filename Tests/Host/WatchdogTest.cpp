@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace Sim {
+namespace Host {
 namespace {
 
 using TestSupport::StartSession;
@@ -36,7 +36,7 @@ TEST(WatchdogDeathTest, TheGraceIsFiveSecondsOfMachineTime)
     EXPECT_EXIT(
         {
             timeBeginPeriod(1);
-            while (session->Machine().SinceStart() < 5'900 * TicksPerMillisecond)
+            while (session->Machine().SinceStart() < 5'900 * Sim::TicksPerMillisecond)
                 ::Sleep(10);
             std::exit(0);
         },
@@ -50,7 +50,7 @@ TEST(WatchdogDeathTest, TheGraceCountsFromTheEndOfAStall)
     EXPECT_EXIT(
         {
             timeBeginPeriod(1);
-            while (session->Machine().SinceStart() < 65'900 * TicksPerMillisecond)
+            while (session->Machine().SinceStart() < 65'900 * Sim::TicksPerMillisecond)
                 ::Sleep(10);
             std::exit(0);
         },
@@ -68,13 +68,14 @@ TEST(WatchdogDeathTest, TheGraceCountsFromTheEndOfAStall)
 TEST(WatchdogTest, AStallIsVisibleWhileItLasts)
 {
     auto session = StartSession({{"PLAINPANE_SIM_SCRIPT", "1s stall 500"}});
-    Machine& machine = session->Machine();
+    Sim::Machine& machine = session->Machine();
     std::vector<bool> stalling;
-    for (Ticks at : {900, 1100, 1600}) {
-        machine.Schedule(BootCount + at * TicksPerMillisecond, [&] { stalling.push_back(machine.Stalling()); });
+    for (Sim::Ticks at : {900, 1100, 1600}) {
+        machine.Schedule(Sim::BootCount + at * Sim::TicksPerMillisecond,
+                         [&] { stalling.push_back(machine.Stalling()); });
     }
     timeBeginPeriod(1);
-    while (machine.SinceStart() < 2 * TicksPerSecond)
+    while (machine.SinceStart() < 2 * Sim::TicksPerSecond)
         ::Sleep(10);
     EXPECT_EQ(stalling, (std::vector<bool>{false, true, false}));
     EXPECT_FALSE(machine.Stalling());
@@ -136,7 +137,7 @@ TEST(WatchdogDeathTest, AStalledHostIsNotTakenForAHungProgramAndItsRunStopsWithI
             HostCallWaitingOnASocket(true);
             // What the X connection's failure does once the watchdog has shut it down.
             if (const char* stall = HostStall())
-                HostFailure(stall);
+                Sim::HostFailure(stall);
             std::exit(0);
         },
         testing::ExitedWithCode(71),
@@ -194,4 +195,4 @@ TEST(WatchdogDeathTest, ASignalAfterTheWatchdogStoppedIsIgnored)
 }
 
 } // namespace
-} // namespace Sim
+} // namespace Host
