@@ -195,6 +195,36 @@ const AcceptedCase Cases[] = {
      "ps_5_1",
      "Texture2D T : register(t2); SamplerState S : register(s1);\n" PS_AB "{ return T.Sample(S, a.xy) * b; }",
      {{{0.25f, 0.5f, 0, 0, 2, 4, 1, 3}, {0.5f, 2, 12, 3}}}},
+    // A sample writes four values at once; each of its channels must reach the output it is
+    // copied to, whichever other outputs and computations surround it.
+    {"SampledColourIsTheFirstOfTwoTargets",
+     "ps_5_1",
+     "Texture2D T : register(t2); SamplerState S : register(s1);\n"
+     "struct Out { float4 C : SV_Target0; float4 D : SV_Target1; };\n"
+     "Out main(float4 a : A) { Out o; o.C = T.Sample(S, a.xy * 4); o.D = float4(a.zw, 0, 1); return o; }",
+     {{{0.25f, 0.5f, 3, 4}, {1, 2, 12, 1, 3, 4, 0, 1}}}},
+    {"OneSampledChannelAmongConstants",
+     "ps_5_1",
+     "Texture2D T : register(t2); SamplerState S : register(s1);\n" PS_AB
+     "{ return float4(0, T.Sample(S, a.xy * 4).y, 0, 1); }",
+     {{{0.25f, 0.5f, 0, 0, 0, 0, 0, 0}, {0, 2, 0, 1}}}},
+    {"SampledChannelsSwizzled",
+     "ps_5_1",
+     "Texture2D T : register(t2); SamplerState S : register(s1);\n" PS_AB "{ return T.Sample(S, a.xy + b.xy).wzyx; }",
+     {{{1, 2, 0, 0, 10, 20, 0, 0}, {1, 12, 22, 11}}}},
+    {"SampleCopiedThroughALocalAndAStruct",
+     "ps_5_1",
+     "Texture2D T : register(t2); SamplerState S : register(s1);\n"
+     "struct Out { float4 C0 : SV_Target0; float2 C1 : SV_Target1; float C2 : SV_Target2; };\n"
+     "Out main(float4 a : A)\n"
+     "{ float4 s = T.Sample(S, a.xy * 2); Out o = (Out)0; Out p; p.C0 = s.zyxw; p.C1 = s.wy; p.C2 = s.x; o = p; return o; }",
+     {{{1, 1.5f, 0, 0}, {12, 3, 2, 1, 1, 3, 0, 0, 2, 0, 0, 0}}}},
+    {"ChannelsOfTwoSamplesInterleaved",
+     "ps_5_1",
+     "Texture2D T : register(t2); SamplerState S : register(s1); Texture2D U : register(t4); SamplerState R : "
+     "register(s3);\n" PS_AB
+     "{ float4 s = T.Sample(S, a.xy * 2); float4 t = U.Sample(R, a.zw - 1); return float4(t.z, s.y, t.w, s.z); }",
+     {{{1, 2, 5, 7, 0, 0, 0, 0}, {34, 4, 1, 12}}}},
     {"InnerBlocksShadowNamesUntilTheyEnd",
      "ps_5_1",
      PS_AB

@@ -17,6 +17,7 @@ MISTAKES = {
     "figures": ["/nonexistent/Plainpane16"],
     "fingerprint": ["/nonexistent", os.path.join(tempfile.gettempdir(), "plainpane-mistakes-fingerprint")],
     "frame-cost": ["/nonexistent/Plainpane16"],
+    "fuzz": ["--fuzzer", "/nonexistent/HlslCompileFuzzer"],
     "gpu-load": ["/nonexistent"],
     "load-sweep": ["/nonexistent"],
     "realtime-figures": ["/nonexistent/Plainpane16"],

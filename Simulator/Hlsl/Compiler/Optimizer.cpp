@@ -45,25 +45,31 @@ std::vector<Instruction> RemoveDeadCode(const Emitter& emitted)
     return {kept.rbegin(), kept.rend()};
 }
 
-// An output copied from a temp that nothing else reads is written by the temp's own instruction.
+// An output copied from a temp that nothing else reads is written by the temp's own instruction,
+// when that instruction writes nothing else: a sample's four channels stay where the sample puts
+// them, and each is copied.
 void ForwardOutputs(std::vector<Instruction>& code, uint32_t virtualTemps)
 {
+    constexpr size_t NotDefined = ~size_t(0);
     std::vector<uint32_t> uses(virtualTemps, 0);
-    std::vector<size_t> definedAt(virtualTemps, 0);
+    std::vector<size_t> definedAt(virtualTemps, NotDefined); // for every temp an instruction writes
     for (size_t i = 0; i < code.size(); ++i) {
         ForEachSource(code[i], [&](uint32_t operand) {
             if (IsTemp(operand))
                 ++uses[IndexOf(operand)];
         });
-        if (IsTemp(code[i].Dst))
-            definedAt[IndexOf(code[i].Dst)] = i;
+        for (uint32_t k = 0; IsTemp(code[i].Dst) && k < Width(code[i]); ++k)
+            definedAt[IndexOf(code[i].Dst) + k] = i;
     }
     std::vector<bool> forwarded(code.size(), false);
     for (size_t i = 0; i < code.size(); ++i) {
         const Instruction& in = code[i];
         if (in.Op != Opcode::Mov || SpaceOf(in.Dst) != Space::Output || !IsTemp(in.A))
             continue;
-        Instruction& definition = code[definedAt[IndexOf(in.A)]];
+        size_t at = definedAt[IndexOf(in.A)];
+        if (at == NotDefined)
+            continue; // left for the verifier to report
+        Instruction& definition = code[at];
         if (uses[IndexOf(in.A)] == 1 && Width(definition) == 1) {
             definition.Dst = in.Dst;
             forwarded[i] = true;
@@ -95,7 +101,7 @@ void CompactConstants(std::vector<Instruction>& code, const std::vector<uint32_t
 class Allocator {
 public:
     Allocator(std::vector<Instruction>& code, uint32_t virtualTemps)
-        : Code(code), LastUse(virtualTemps, NoUse), Slot(virtualTemps, 0)
+        : Code(code), LastUse(virtualTemps, NoUse), Slot(virtualTemps, Unallocated)
     {
         for (size_t i = 0; i < Code.size(); ++i) {
             ForEachSource(Code[i], [&](uint32_t operand) {
@@ -122,6 +128,9 @@ public:
 
 private:
     static constexpr size_t NoUse = ~size_t(0);
+    // The slot of a temp no instruction writes: beyond every real slot, so that a read of it is
+    // the verifier's error instead of a read of whatever another value left in slot 0.
+    static constexpr uint32_t Unallocated = IndexMask;
 
     void ReleaseIfLast(uint32_t physical, size_t at)
     {
