@@ -39,16 +39,6 @@ constexpr int MostRefreshesFurther = 64;
 // The multiple of the refresh prediction's error after which a refresh has surely come.
 constexpr double SurePassErrors = 3.0;
 
-double NowTicks()
-{
-    return static_cast<double>(Now());
-}
-
-double Milliseconds(double ticks)
-{
-    return ticks / GlobalClock.TicksPerMillisecond;
-}
-
 // True when the display's last vblank came at `since` or after it. Without the compositor's
 // timing, the time the caller judged by stands.
 bool RefreshCame(double since)
@@ -173,7 +163,7 @@ void AdaptiveLoop::Frame()
         sampledAt = Sample(plan);
         double ticksFrom = NowTicks();
         frame.Ticks = RunDueTicks(plan.Deadline);
-        frame.TicksMs = Milliseconds(NowTicks() - ticksFrom);
+        frame.TicksMs = ToMilliseconds(NowTicks() - ticksFrom);
     }
     double blocked = 0.0;
     // The last frame's work ended after its refresh: that refresh repeats, the frame is shown at
@@ -184,7 +174,7 @@ void AdaptiveLoop::Frame()
     }
     RecordFrame();
     double recordedAt = NowTicks();
-    frame.CpuMs = Milliseconds(recordedAt - sampledAt - blocked);
+    frame.CpuMs = ToMilliseconds(recordedAt - sampledAt - blocked);
     // A frame whose CPU's part outside its ticks took longer than a refresh was held up (a stall of
     // the machine, a dispatched resize): that is not what a frame takes. Its ticks count apart, so a
     // frame that caught up many is measured.
@@ -215,8 +205,8 @@ FramePlan AdaptiveLoop::Plan(FrameTarget target, double now)
 {
     FramePlan plan;
     double predicted = Refreshes.Predict(target.Refresh);
-    plan.RefreshMs = Milliseconds(predicted - Refreshes.Predict(target.Refresh - 1));
-    AdaptiveLead::Timing timing{Milliseconds(now), plan.RefreshMs, App.GetTickPeriod()};
+    plan.RefreshMs = ToMilliseconds(predicted - Refreshes.Predict(target.Refresh - 1));
+    AdaptiveLead::Timing timing{ToMilliseconds(now), plan.RefreshMs, App.GetTickPeriod()};
     AdaptiveLead::Estimate estimate = Lead.At(timing);
     plan.Fitted = estimate.Fits;
     double work = estimate.WorkMs * GlobalClock.TicksPerMillisecond;

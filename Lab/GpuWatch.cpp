@@ -40,5 +40,5 @@ double GpuWatch::WaitUntilDone()
     Watching = false;
     if (!PumpingWait(Handle, LongestGpuWaitMs))
         return NAN;
-    return static_cast<double>(Now());
+    return NowTicks();
 }

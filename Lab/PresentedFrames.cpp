@@ -2,15 +2,6 @@
 
 #include "Engine/Platform/Clock.h"
 
-namespace {
-
-double Milliseconds(double ticks)
-{
-    return ticks / GlobalClock.TicksPerMillisecond;
-}
-
-} // namespace
-
 void PresentedFrames::Add(const PresentedFrame& frame)
 {
     Frames[static_cast<size_t>(Next)] = frame;
@@ -24,8 +15,8 @@ void PresentedFrames::GpuDone(uint64_t fenceValue, double time)
             continue;
         frame.DoneAt = time;
         if (frame.Measured)
-            Lead.AddWork(AdaptiveLead::Work{Milliseconds(frame.GpuFrom), frame.CpuMs,
-                                            Milliseconds(time - frame.GpuFrom), frame.Ticks, frame.TicksMs});
+            Lead.AddWork(AdaptiveLead::Work{ToMilliseconds(frame.GpuFrom), frame.CpuMs,
+                                            ToMilliseconds(time - frame.GpuFrom), frame.Ticks, frame.TicksMs});
     }
 }
 
@@ -38,7 +29,7 @@ void PresentedFrames::Reported(int32_t index, uint32_t numbering, double time)
             continue;
         if (frame.Numbering == numbering) {
             if (frame.Refresh == index)
-                Lead.Jitter.AddError(Milliseconds(time - frame.Predicted));
+                Lead.Jitter.AddError(ToMilliseconds(time - frame.Predicted));
             Judge(frame, frame.Refresh == index);
         }
         frame = PresentedFrame{};
@@ -49,5 +40,5 @@ void PresentedFrames::Reported(int32_t index, uint32_t numbering, double time)
 void PresentedFrames::Judge(const PresentedFrame& frame, bool shown)
 {
     if (frame.Fitted && frame.DoneAt < frame.Predicted)
-        Lead.Jitter.AddJudgement(Milliseconds(frame.Predicted - frame.DoneAt), !shown);
+        Lead.Jitter.AddJudgement(ToMilliseconds(frame.Predicted - frame.DoneAt), !shown);
 }

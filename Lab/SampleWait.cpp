@@ -15,11 +15,6 @@ constexpr int MaxWakes = 1000;
 // A waitable timer's due time counts 100 ns units.
 constexpr double DueUnitsPerMillisecond = 10000.0;
 
-double NowTicks()
-{
-    return static_cast<double>(Now());
-}
-
 // The interrupt to wake at, and the due time that reaches it: half a period before it, so that an
 // error of the grid under half a period still wakes at it. Without a grid, a period before the
 // deadline: the first interrupt after that is not past the deadline.

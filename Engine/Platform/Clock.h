@@ -20,3 +20,15 @@ bool StartClock();
 
 // Ticks since the clock started, read afresh from the performance counter.
 int64_t Now();
+
+// The same as a double, the unit in which refresh times are predicted and compared.
+inline double NowTicks()
+{
+    return static_cast<double>(Now());
+}
+
+// A span of clock ticks in milliseconds.
+inline double ToMilliseconds(double ticks)
+{
+    return ticks / GlobalClock.TicksPerMillisecond;
+}

@@ -17,6 +17,9 @@ struct FrameTarget {
     // The length of a refresh in clock ticks as the timing model had it when the frame's target's
     // time was predicted; NaN when not known.
     double RefreshLength = std::numeric_limits<double>::quiet_NaN();
+
+    // The last refresh the frame may go to: its own, or Latest when that is after it.
+    int32_t LatestRefresh() const { return Refresh > Latest ? Refresh : Latest; }
 };
 
 // The refresh after n; the last index stands for every refresh beyond it, so that the count can

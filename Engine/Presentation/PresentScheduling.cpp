@@ -14,11 +14,6 @@ namespace {
 // Without a prediction the waits come in 1 ms slices; this many make the frame give up.
 constexpr int MaxUnpredictedSlices = 1000;
 
-double NowTicks()
-{
-    return static_cast<double>(Now());
-}
-
 DWORD SliceTimeout(double pred, double now)
 {
     return WaitSliceMilliseconds((pred - now) / GlobalClock.TicksPerMillisecond);
@@ -63,7 +58,7 @@ struct WaitTimes {
 FrameOutcome WaitForSwapChain(Renderer& renderer, Presenter& presenter, const RefreshClock& clock,
                               const FrameTarget& frame, int32_t& candidate, double& pred, WaitTimes& times)
 {
-    int32_t target = std::max(frame.Refresh, frame.Latest);
+    int32_t target = frame.LatestRefresh();
     double now = NowTicks();
     times.CameAt = now;
     double& waitedFrom = times.WaitedFrom;
@@ -207,7 +202,7 @@ FrameOutcome PresentFrame(const FrameTarget& frame, bool& presentedLate, const R
         if (lastSeen)
             *lastSeen = SeenOfTheLastPresent(renderer, afterLast, frame.RefreshLength, times);
         // A frame whose own refresh came while it waited goes to a later one, up to its latest.
-        for (int32_t latest = std::max(frame.Refresh, frame.Latest); !(pred > now) && target < latest;)
+        for (int32_t latest = frame.LatestRefresh(); !(pred > now) && target < latest;)
             pred = clock.Predict(++target);
         // The target's time has come: the frame is dropped, late when it did not have to wait for
         // the swap chain. Without a prediction it is presented as soon as the swap chain is ready,
