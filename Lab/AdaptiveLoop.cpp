@@ -116,6 +116,8 @@ public:
 
 private:
     FramePlan Plan(FrameTarget target, double now);
+    void AimPastLateLast(FramePlan& plan, double now);
+    double SurePassTicks() const;
     double Sample(FramePlan& plan);
     bool SamplesAtFreeing(const FramePlan& plan) const;
     double SampleAtFreeing(FramePlan& plan);
@@ -221,6 +223,24 @@ FramePlan AdaptiveLoop::Plan(FrameTarget target, double now)
     return plan;
 }
 
+// The last frame's GPU work ended after its refresh, so that it is shown a refresh late: a frame
+// aimed at that refresh aims at the next, planned again from `now`.
+void AdaptiveLoop::AimPastLateLast(FramePlan& plan, double now)
+{
+    if (plan.Target.Refresh != Last.Refresh + 1)
+        return;
+    FrameTarget further = plan.Target;
+    further.Refresh += 1;
+    plan = Plan(further, now);
+}
+
+// How long after its predicted time a refresh has surely come: SurePassErrors errors of the
+// prediction, in clock ticks.
+double AdaptiveLoop::SurePassTicks() const
+{
+    return SurePassErrors * Lead.Jitter.ErrorMs() * GlobalClock.TicksPerMillisecond;
+}
+
 // The one wait. When it sees the last frame's GPU work done after that frame's refresh, the
 // frame is shown a refresh late, and this one, aimed at that refresh, aims at the next and waits
 // for its own deadline. When the frame's work began.
@@ -232,11 +252,8 @@ double AdaptiveLoop::Sample(FramePlan& plan)
     SampleWaitResult waited = WaitToSample(Timer, Grid, Watch, plan.Deadline);
     if (std::isnan(waited.GpuDoneAt))
         return waited.SampledAt;
-    if (GpuDone(watched, waited.GpuDoneAt) && plan.Target.Refresh == Last.Refresh + 1) {
-        FrameTarget further = plan.Target;
-        further.Refresh += 1;
-        plan = Plan(further, waited.ReturnedAt);
-    }
+    if (GpuDone(watched, waited.GpuDoneAt))
+        AimPastLateLast(plan, waited.ReturnedAt);
     return WaitToSample(Timer, Grid, Watch, plan.Deadline).SampledAt;
 }
 
@@ -252,8 +269,7 @@ bool AdaptiveLoop::SamplesAtFreeing(const FramePlan& plan) const
     if (!plan.Fitted || !Grid.Known() || !presenter.FrameLatencyWaitable || presenter.PendingWaits <= 0 ||
         renderer.LatencyWaitDone || Last.Refresh != plan.Target.Refresh - 1 || Last.Numbering != plan.Target.Numbering)
         return false;
-    double errors = SurePassErrors * Lead.Jitter.ErrorMs() * GlobalClock.TicksPerMillisecond;
-    return Last.Predicted > NowTicks() && Last.Predicted + errors <= plan.Deadline &&
+    return Last.Predicted > NowTicks() && Last.Predicted + SurePassTicks() <= plan.Deadline &&
            Grid.LastAtOrBefore(plan.Deadline) < Last.Predicted;
 }
 
@@ -270,11 +286,8 @@ double AdaptiveLoop::SampleAtFreeing(FramePlan& plan)
     bool late = !std::isnan(waited.GpuDoneAt) && GpuDone(watched, waited.GpuDoneAt);
     if (waited.Freed && !late)
         return waited.ReturnedAt;
-    if (late && plan.Target.Refresh == Last.Refresh + 1) {
-        FrameTarget further = plan.Target;
-        further.Refresh += 1;
-        plan = Plan(further, waited.ReturnedAt);
-    }
+    if (late)
+        AimPastLateLast(plan, waited.ReturnedAt);
     return WaitToSample(Timer, Grid, Watch, plan.Deadline).SampledAt;
 }
 
@@ -333,8 +346,7 @@ bool AdaptiveLoop::GpuDone(uint64_t watched, double time)
     Presenter& presenter = *GlobalRenderer->Presenter;
     if (watched != Last.FenceValue || Last.Numbering != presenter.TimingResets)
         return false;
-    double errors = SurePassErrors * Lead.Jitter.ErrorMs() * GlobalClock.TicksPerMillisecond;
-    if (time < Last.Predicted + errors)
+    if (time < Last.Predicted + SurePassTicks())
         return false;
     double refresh = Last.Predicted - Refreshes.Predict(Last.Refresh - 1);
     double since = Last.Predicted - refresh / 2.0;
