@@ -28,11 +28,9 @@ HANDLE WINAPI CreateEventExW(LPSECURITY_ATTRIBUTES attributes, LPCWSTR name, DWO
 BOOL WINAPI SetEvent(HANDLE event)
 {
     Win32::System& system = Win32::Enter("SetEvent");
-    Win32::Event* found = system.Handles.FindAs<Win32::Event>(event);
-    if (!found) {
-        Win32::RefuseHandle("SetEvent", event, "event");
+    Win32::Event* found = Win32::FindOrRefuse<Win32::Event>(system, "SetEvent", event, "event");
+    if (!found)
         return FALSE;
-    }
     if (system.Machine.Fails("SetEvent")) {
         Win32::SetThreadError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -44,11 +42,9 @@ BOOL WINAPI SetEvent(HANDLE event)
 BOOL WINAPI ResetEvent(HANDLE event)
 {
     Win32::System& system = Win32::Enter("ResetEvent");
-    Win32::Event* found = system.Handles.FindAs<Win32::Event>(event);
-    if (!found) {
-        Win32::RefuseHandle("ResetEvent", event, "event");
+    Win32::Event* found = Win32::FindOrRefuse<Win32::Event>(system, "ResetEvent", event, "event");
+    if (!found)
         return FALSE;
-    }
     found->Reset();
     return TRUE;
 }

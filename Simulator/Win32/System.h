@@ -42,6 +42,16 @@ void SetThreadError(DWORD error);
 // platform answers it: the invalid-handle message and ERROR_INVALID_HANDLE as the last error.
 void RefuseHandle(const char* call, HANDLE handle, const char* kind);
 
+// The open object of type T that `handle` names; null, the handle refused as above, when none is.
+template <class T>
+T* FindOrRefuse(System& system, const char* call, HANDLE handle, const char* kind)
+{
+    T* found = system.Handles.FindAs<T>(handle);
+    if (!found)
+        RefuseHandle(call, handle, kind);
+    return found;
+}
+
 // The module instance handle the process was started with.
 HINSTANCE ProcessInstance();
 

@@ -48,11 +48,9 @@ BOOL WINAPI SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG pe
 {
     constexpr const char* Call = "SetWaitableTimer";
     Win32::System& system = Win32::Enter(Call);
-    Win32::WaitableTimer* found = system.Handles.FindAs<Win32::WaitableTimer>(timer);
-    if (!found) {
-        Win32::RefuseHandle(Call, timer, "waitable timer");
+    Win32::WaitableTimer* found = Win32::FindOrRefuse<Win32::WaitableTimer>(system, Call, timer, "waitable timer");
+    if (!found)
         return FALSE;
-    }
     if (!dueTime || period < 0) {
         Sim::InvalidUse(!dueTime ? Sim::Rule::NullArgument : Sim::Rule::ArgumentOutOfRange,
                         std::string(Call) + (!dueTime ? ": a null due time" : ": a negative period"));
@@ -80,11 +78,10 @@ BOOL WINAPI SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG pe
 BOOL WINAPI CancelWaitableTimer(HANDLE timer)
 {
     Win32::System& system = Win32::Enter("CancelWaitableTimer");
-    Win32::WaitableTimer* found = system.Handles.FindAs<Win32::WaitableTimer>(timer);
-    if (!found) {
-        Win32::RefuseHandle("CancelWaitableTimer", timer, "waitable timer");
+    Win32::WaitableTimer* found = Win32::FindOrRefuse<Win32::WaitableTimer>(system, "CancelWaitableTimer", timer,
+                                                                            "waitable timer");
+    if (!found)
         return FALSE;
-    }
     Stop(system, *found);
     return TRUE;
 }
