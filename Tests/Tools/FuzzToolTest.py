@@ -6,13 +6,12 @@ inputs that differ only in where the fault is met, from reports of each kind (Fi
 of a small fuzzer built to fail each way, its source folder written @ROOT@). And it tells a fault
 of the corpus itself from one the fuzzer found."""
 
-import importlib.machinery
-import importlib.util
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
+
+import toolmodule
 
 HERE = os.path.dirname(os.path.realpath(__file__))
 FUZZ = os.path.normpath(os.path.join(HERE, "..", "..", "Tools", "fuzz"))
@@ -20,14 +19,7 @@ PROCESSORS = os.cpu_count() or 1
 
 
 def load_tool():
-    """Tools/fuzz as a module, its own folder on the path as when it runs."""
-    if os.path.dirname(FUZZ) not in sys.path:
-        sys.path.insert(0, os.path.dirname(FUZZ))
-    loader = importlib.machinery.SourceFileLoader("fuzz_tool", FUZZ)
-    spec = importlib.util.spec_from_loader("fuzz_tool", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+    return toolmodule.load(FUZZ, "fuzz_tool")
 
 
 def fuzz(*arguments):

@@ -6,13 +6,12 @@ vblank of their span.
 
 The folder of the built programs is given in PROGRAM_FOLDER."""
 
-import importlib.machinery
-import importlib.util
 import json
 import os
 import subprocess
-import sys
 import unittest
+
+import toolmodule
 
 TOOLS = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "Tools")
 GPU_LOAD = os.path.join(TOOLS, "gpu-load")
@@ -26,11 +25,7 @@ def gpu_load(*arguments):
 
 def tool_module():
     """The tool itself, to check what it derives from rows it is given."""
-    sys.path.insert(0, TOOLS)
-    loader = importlib.machinery.SourceFileLoader("gpu_load", GPU_LOAD)
-    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("gpu_load", loader))
-    loader.exec_module(module)
-    return module
+    return toolmodule.load(GPU_LOAD, "gpu_load")
 
 
 class GpuLoadTest(unittest.TestCase):
